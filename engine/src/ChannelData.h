@@ -1,0 +1,56 @@
+// Channel image data: where each channel's samples are (raw or PackBits), and
+// their tolerant decoding straight into a sink, one row at a time, so that no
+// channel is ever held whole in memory.
+#pragma once
+
+#include "ByteSink.h"
+#include "LayerRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessel {
+
+// Decodes one PackBits row of `rowLength` bytes whose data (`byteCount`
+// bytes) starts at the source's position, and puts exactly `rowLength` bytes
+// into `out`. Rows under 8 bytes are read raw, whatever the count. Run bytes a
+// short read failed to deliver are 0xFF; the part of the row no run reached
+// is 0x00. Returns false after a short read.
+bool DecodeRleRow(uint64_t rowLength, CFileEx& source, ByteSink& out, uint16_t byteCount);
+
+// The byte counts of RLE rows, read from the source a chunk at a time.
+class ByteCountTable {
+public:
+    ByteCountTable(CFileEx& source, uint64_t position, uint64_t entries);
+    uint16_t At(uint64_t index);
+
+private:
+    CFileEx& source_;
+    uint64_t position_;
+    uint64_t entries_;
+    uint64_t chunkStart_ = 0;
+    std::vector<uint16_t> chunk_;
+};
+
+// True when the source holds `count` bytes from `position` on.
+bool SourceHolds(CFileEx& source, uint64_t position, uint64_t count);
+
+// Decodes `rows` rows whose counts start at `firstIndex` of `table` and whose
+// data starts at `dataPosition`, which is left after the data consumed. After
+// a short read the rows below are 0xFF.
+void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, uint64_t rows, uint64_t rowLength,
+                   uint64_t& dataPosition, ByteSink& out);
+
+// Copies `count` bytes from `position` on; what the file does not hold is 0xFF.
+void CopyRawSamples(CFileEx& source, uint64_t position, uint64_t count, ByteSink& out);
+
+// Finds where every channel of the section's valid layers is, following each
+// channel's recorded data length from the source's position. After a short
+// read of a compression code or a byte-count table, no further channel is
+// read: those left are written as 0xFF, each at its full size.
+void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers);
+
+// Puts the decoded samples of one channel, height x rowLength bytes.
+void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height, uint64_t rowLength, ByteSink& out);
+
+}  // namespace tessel

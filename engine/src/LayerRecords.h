@@ -1,0 +1,69 @@
+// Layer and mask information sections: the framing test, the layer records,
+// and the recovery of every valid layer of an accepted section.
+#pragma once
+
+#include "BigEndian.h"
+#include "PsdFile.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessel {
+
+// Where the writer finds a channel's samples.
+struct ChannelSource {
+    enum class Kind : uint8_t {
+        Fill,  // nothing to read: every byte 0xFF
+        Raw,   // uncompressed samples at `dataPosition`
+        Rle,   // a byte-count table at `dataPosition`, then PackBits rows
+    };
+    Kind kind = Kind::Fill;
+    uint64_t dataPosition = 0;  // just after the compression code
+};
+
+struct CChannel {
+    int16_t id = 0;             // 0.. colour and alpha, -1 transparency, -2 user mask
+    uint32_t dataLength = 0;    // as stored, including the 2-byte compression code
+    ChannelSource source;       // filled by ReadLayerChannelData
+};
+
+struct CLayer {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+    uint32_t height = 0;        // bottom - top, wrapping
+    uint32_t width = 0;         // right - left, wrapping
+    bool valid = true;          // false when height or width exceeds 300000
+    std::vector<CChannel> channels;
+};
+
+using CLayerArray = std::vector<CLayer>;
+
+inline bool LayerSectionFramingAccepted(uint32_t sectionLength, uint32_t layerInfoLength)
+{
+    // Both compared as 32-bit values, the sum included.
+    return sectionLength != 0 && layerInfoLength != 0 && layerInfoLength <= sectionLength &&
+           static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength;
+}
+
+// The cheap first test of a layer section on 28 bytes in memory: the framing,
+// a nonzero layer count, and a first record with at most 24 channels. Every
+// position it refuses, the full parse refuses too.
+inline bool MayStartLayerSection(const uint8_t* bytes)
+{
+    return LayerSectionFramingAccepted(LoadBigEndian<uint32_t>(bytes), LoadBigEndian<uint32_t>(bytes + 4)) &&
+           LoadBigEndian<uint16_t>(bytes + 8) != 0 && LoadBigEndian<uint16_t>(bytes + 26) <= 24;
+}
+
+// Parses the layer records at the source's position. Every field must be read
+// whole and end at or before `endBound`. On success `layers` holds every record
+// in file order and the source is where the channel data begins.
+bool ParseLayerRecords(CPSDFile& document, uint64_t endBound, CLayerArray& layers);
+
+// Tests for a layer section at the source's position. When it is accepted,
+// writes every valid layer (and its transparency mask) and returns true, with
+// the section length as read and the number of layer files written.
+bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten);
+
+}  // namespace tessel

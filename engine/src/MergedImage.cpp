@@ -1,0 +1,82 @@
+#include "MergedImage.h"
+
+#include "BigEndian.h"
+#include "ChannelData.h"
+#include "PathHelpers.h"
+#include "PsdWriter.h"
+
+namespace tessel {
+namespace {
+
+// Numbers merged images across every call while the library is loaded.
+uint32_t g_mergedImageCounter = 1;
+
+enum Compression : uint16_t { kRaw = 0, kRle = 1 };
+
+uint64_t SaturatingMultiply(uint64_t a, uint64_t b)
+{
+    uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+}  // namespace
+
+std::u16string MakeNumberedPath(const std::u16string& path)
+{
+    const uint64_t number = g_mergedImageCounter++;
+    return FormatText(u"%s_%lu%s", {PathStem(path), number, PathExtension(path)});
+}
+
+bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
+{
+    // Plan:
+    // 1. Log the attempt, then read the compression code (and check that an
+    //    RLE byte-count table is whole); without them there is no image.
+    // 2. Name the file after the source, numbered, and create it.
+    // 3. Write the flat layout, decoding the channels in their stored order.
+    document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadMergedImage, {});
+    CFileEx& source = document.Source();
+    const ImageProperties properties = document.properties;
+    const uint64_t start = source.GetPosition();
+    uint16_t compression = 0;
+    if (!ReadBigEndian(source, compression)) {
+        return false;
+    }
+    const uint64_t rowLength = static_cast<uint64_t>(properties.columns) * BytesPerSample(properties.depth);
+    const uint64_t tableEntries = static_cast<uint64_t>(properties.channels) * properties.rows;
+    if (compression == kRle && !SourceHolds(source, start + 2, 2 * tableEntries)) {
+        return false;
+    }
+
+    const std::u16string wanted = MakeNumberedPath(document.OutputFolder() + PathFileName(sourcePath));
+    const uint64_t channelBytes = SaturatingMultiply(properties.rows, rowLength);
+    const uint64_t imageBytes = SaturatingMultiply(channelBytes, properties.channels);
+    const auto file = CreateOutputFile(
+        document, wanted, FlatFileSize(ColorModeDataLength(document, properties.mode), imageBytes));
+    if (!file) {
+        return false;
+    }
+
+    WritePsdHeader(*file, properties.channels, properties.depth, properties.rows, properties.columns,
+                   properties.mode);
+    WriteColorModeData(*file, document, properties.mode);
+    WriteEmptySections(*file);
+    file->PutU16(0);
+    if (compression == kRaw) {
+        CopyRawSamples(source, start + 2, imageBytes, *file);
+    } else if (compression == kRle) {
+        // Each channel's rows follow the previous channel's, wherever a short
+        // read left them.
+        ByteCountTable table(source, start + 2, tableEntries);
+        uint64_t dataPosition = start + 2 + 2 * tableEntries;
+        for (uint64_t channel = 0; channel < properties.channels; ++channel) {
+            DecodeRleRows(source, table, channel * properties.rows, properties.rows, rowLength, dataPosition, *file);
+        }
+    } else {
+        file->Fill(0xFF, imageBytes);
+    }
+    FinishOutputFile(document, *file);
+    return true;
+}
+
+}  // namespace tessel

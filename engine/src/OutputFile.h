@@ -1,0 +1,45 @@
+// A recovered file being written: created anew, locked against other writers,
+// buffered; a failed write throws FileException (e.g. "Disk full while ...").
+#pragma once
+
+#include "ByteSink.h"
+#include "Exceptions.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessel {
+
+class COutputFile : public ByteSink {
+public:
+    COutputFile() = default;
+    // Keeps what was written so far (the file stays on disk), errors ignored.
+    ~COutputFile() override;
+    COutputFile(const COutputFile&) = delete;
+    COutputFile& operator=(const COutputFile&) = delete;
+
+    // Creates or replaces the file. On failure returns false and fills `error`.
+    bool Create(const std::u16string& path, std::optional<FileException>& error);
+    void Put(const uint8_t* bytes, size_t count) override;
+    void Fill(uint8_t value, uint64_t count) override;
+    void PutU16(uint16_t value);  // big-endian
+    void PutU32(uint32_t value);  // big-endian
+    // Writes what is buffered and closes; throws on a failed write.
+    void Close();
+    const std::u16string& Path() const { return path_; }
+
+private:
+    void FlushBuffer();
+
+    int fd_ = -1;
+    std::u16string path_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t buffered_ = 0;
+};
+
+// Bytes that may still be written to the volume holding `folder`; nothing
+// when it cannot be learned.
+std::optional<uint64_t> FreeSpace(const std::u16string& folder);
+
+}  // namespace tessel

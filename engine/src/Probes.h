@@ -1,0 +1,40 @@
+// The two probes run at every byte position of the source: a file header,
+// and a layer and mask information section. Each leads to an image data
+// section, whose merged image is recovered once per position.
+#pragma once
+
+#include "Header.h"
+#include "LayerRecords.h"
+#include "PsdFile.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+namespace tessel {
+
+// Image data positions from which a merged image was already written.
+using DoneSet = std::unordered_set<uint64_t>;
+
+// Bytes that QuickReject needs in memory.
+constexpr size_t kQuickTestWindow = 28;
+
+// True when neither probe can accept a structure starting at `window`: the
+// header signature is missing, and the layer section framing or its first
+// record's channel count fails. Both probes would reject such a position
+// without any effect, so the scan may pass it over.
+inline bool QuickReject(const uint8_t* window)
+{
+    return !HasHeaderSignature(window) && !MayStartLayerSection(window);
+}
+
+// Runs both probes at `position` (the source is positioned there) and returns
+// the number of files written: layer files plus merged images.
+uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, const std::u16string& sourcePath);
+
+// Reads a section length and moves past the section; false when the length
+// cannot be read. Positions beyond the end of the file are accepted.
+bool SkipSection(CPSDFile& document);
+
+}  // namespace tessel
+

@@ -1,0 +1,28 @@
+#include "PsdFile.h"
+
+#include "PathHelpers.h"
+#include "TextFormat.h"
+
+namespace tessel {
+
+CPSDFile::CPSDFile(const CCommunicator& communicator, CFileEx& source, const std::u16string& outputFolder)
+    : communicator_(communicator), source_(source), outputFolder_(AppendBackslash(outputFolder))
+{
+}
+
+std::u16string CPSDFile::UnusedOutputPath(const std::u16string& wanted) const
+{
+    if (!writtenPaths_.contains(wanted)) {
+        return wanted;
+    }
+    const std::u16string stem = PathStem(wanted);
+    const std::u16string extension = PathExtension(wanted);
+    for (uint64_t n = 2;; ++n) {
+        std::u16string candidate = FormatText(u"%s_%u%s", {stem, n, extension});
+        if (!writtenPaths_.contains(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+}  // namespace tessel

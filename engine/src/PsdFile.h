@@ -1,0 +1,69 @@
+// CPSDFile: the document being recovered. Its image properties start as the
+// caller's and are replaced by every header the scan recognises; every image
+// written takes them as they are at that moment.
+#pragma once
+
+#include "Communicator.h"
+#include "FileEx.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tessel {
+
+struct ImageProperties {
+    uint16_t channels;
+    uint32_t rows;
+    uint32_t columns;
+    uint16_t depth;
+    uint16_t mode;
+};
+
+// A colour table entry: the three bytes of the source, then 255.
+using PaletteEntry = std::array<uint8_t, 4>;
+
+// Duotone colour mode data is written back exactly as stored, so only its
+// place in the (read-only) source is kept, however large it claims to be.
+struct DuotoneData {
+    uint64_t position = 0;
+    uint64_t length = 0;
+};
+
+class CPSDFile {
+public:
+    static constexpr size_t kPaletteEntriesWritten = 256;
+
+    // Throws OsErrorException(EINVAL) for an empty output folder.
+    CPSDFile(const CCommunicator& communicator, CFileEx& source, const std::u16string& outputFolder);
+    virtual ~CPSDFile() = default;
+
+    const CCommunicator& Communicator() const { return communicator_; }
+    CFileEx& Source() { return source_; }
+    // Always ends in '/'.
+    const std::u16string& OutputFolder() const { return outputFolder_; }
+
+    ImageProperties properties{};
+    // At most the first 256 entries of the last Indexed header's table.
+    std::vector<PaletteEntry> palette;
+    DuotoneData duotone;
+
+    // The path under which a new output file is written: `wanted`, unless a
+    // file of that name was already written in this call; then
+    // "<stem>_<n><ext>" with the smallest free n >= 2.
+    std::u16string UnusedOutputPath(const std::u16string& wanted) const;
+    void MarkWritten(const std::u16string& path) { writtenPaths_.insert(path); }
+
+private:
+    const CCommunicator& communicator_;
+    CFileEx& source_;
+    std::u16string outputFolder_;
+    std::unordered_set<std::u16string> writtenPaths_;
+};
+
+// Bytes per sample: depth / 8, or 1 for a depth under 8.
+inline uint32_t BytesPerSample(uint16_t depth) { return depth / 8 != 0 ? depth / 8 : 1; }
+
+}  // namespace tessel

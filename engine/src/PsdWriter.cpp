@@ -1,0 +1,191 @@
+#include "PsdWriter.h"
+
+#include "ChannelData.h"
+#include "PathHelpers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <vector>
+
+namespace tessel {
+namespace {
+
+constexpr uint64_t kMaxSize = std::numeric_limits<uint64_t>::max();
+// Header 26, colour mode length 4, resources 4, layer section 12, compression 2.
+constexpr uint64_t kFlatOverhead = 26 + 4 + 4 + 12 + 2;
+constexpr uint16_t kPaletteBytes = 768;
+constexpr int16_t kTransparencyId = -1;
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > kMaxSize - b ? kMaxSize : a + b; }
+
+void CopyDuotoneData(COutputFile& file, CFileEx& source, const DuotoneData& duotone)
+{
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(duotone.length, 1 << 20)));
+    source.Seek(static_cast<int64_t>(duotone.position), CFileEx::Begin);
+    uint64_t remaining = duotone.length;
+    while (remaining > 0) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, chunk.size()));
+        const size_t delivered = source.Read(chunk.data(), wanted);
+        file.Put(chunk.data(), delivered);
+        remaining -= delivered;
+        if (delivered < wanted) {
+            break;
+        }
+    }
+    // Bytes the source no longer holds were zero when the data was taken.
+    file.Fill(0x00, remaining);
+}
+
+uint64_t LayerImageBytes(const CLayer& layer, uint64_t rowLength, size_t channelCount)
+{
+    return static_cast<uint64_t>(layer.height) * rowLength * channelCount;
+}
+
+}  // namespace
+
+uint64_t FlatFileSize(uint64_t colorModeLength, uint64_t imageBytes)
+{
+    return SaturatingAdd(SaturatingAdd(kFlatOverhead, colorModeLength), imageBytes);
+}
+
+uint64_t ColorModeDataLength(const CPSDFile& document, uint16_t mode)
+{
+    switch (mode) {
+    case TESSEL_MODE_INDEXED:
+        return kPaletteBytes;
+    case TESSEL_MODE_DUOTONE:
+        return document.duotone.length;
+    default:
+        return 0;
+    }
+}
+
+void WritePsdHeader(COutputFile& file, uint16_t channels, uint16_t depth, uint32_t height, uint32_t width,
+                    uint16_t mode)
+{
+    static constexpr uint8_t kSignatureVersionReserved[12] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    file.Put(kSignatureVersionReserved, sizeof kSignatureVersionReserved);
+    file.PutU16(channels);
+    file.PutU32(height);
+    file.PutU32(width);
+    file.PutU16(depth);
+    file.PutU16(mode);
+}
+
+void WriteColorModeData(COutputFile& file, CPSDFile& document, uint16_t mode)
+{
+    // Never above the 32-bit length it was read with.
+    file.PutU32(static_cast<uint32_t>(ColorModeDataLength(document, mode)));
+    if (mode == TESSEL_MODE_INDEXED) {
+        uint8_t groups[kPaletteBytes];
+        std::fill(std::begin(groups), std::end(groups), 0xFF);
+        for (size_t i = 0; i < std::min(document.palette.size(), CPSDFile::kPaletteEntriesWritten); ++i) {
+            std::copy_n(document.palette[i].begin(), 3, groups + 3 * i);
+        }
+        file.Put(groups, sizeof groups);
+    } else if (mode == TESSEL_MODE_DUOTONE) {
+        CopyDuotoneData(file, document.Source(), document.duotone);
+    }
+}
+
+void WriteEmptySections(COutputFile& file)
+{
+    file.PutU32(0);  // image resources
+    file.PutU32(8);  // layer and mask information: ...
+    file.PutU32(0);  // ... no layer info
+    file.PutU32(0);  // ... no global layer mask info
+}
+
+void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer)
+{
+    const uint64_t rowLength = static_cast<uint64_t>(layer.width) * BytesPerSample(document.properties.depth);
+    file.PutU16(0);
+    for (const bool negativeIds : {false, true}) {
+        for (const CChannel& channel : layer.channels) {
+            if ((channel.id < 0) == negativeIds) {
+                EmitChannel(document.Source(), channel.source, layer.height, rowLength, file);
+            }
+        }
+    }
+}
+
+void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u16string& layerPath)
+{
+    const auto transparency = std::find_if(layer.channels.begin(), layer.channels.end(),
+                                           [](const CChannel& channel) { return channel.id == kTransparencyId; });
+    if (transparency == layer.channels.end()) {
+        return;
+    }
+    const uint16_t depth = document.properties.depth;
+    const uint64_t rowLength = static_cast<uint64_t>(layer.width) * BytesPerSample(depth);
+    const std::u16string wanted = PathStem(layerPath) + u"_mask" + PathExtension(layerPath);
+    const auto file = CreateOutputFile(document, wanted, FlatFileSize(0, LayerImageBytes(layer, rowLength, 3)));
+    if (!file) {
+        return;
+    }
+    WritePsdHeader(*file, 3, depth, layer.height, layer.width, TESSEL_MODE_RGB);
+    WriteColorModeData(*file, document, TESSEL_MODE_RGB);
+    WriteEmptySections(*file);
+    file->PutU16(0);
+    for (int copy = 0; copy < 3; ++copy) {
+        EmitChannel(document.Source(), transparency->source, layer.height, rowLength, *file);
+    }
+    FinishOutputFile(document, *file);
+}
+
+std::unique_ptr<COutputFile> CreateOutputFile(CPSDFile& document, const std::u16string& wantedPath,
+                                              uint64_t fileSize)
+{
+    const std::u16string path = document.UnusedOutputPath(wantedPath);
+    std::optional<FileException> error;
+    auto file = std::make_unique<COutputFile>();
+    // A size damaged in the source must not fill the user's disk.
+    const std::optional<uint64_t> freeSpace = FreeSpace(document.OutputFolder());
+    if (fileSize == kMaxSize || (freeSpace && fileSize > *freeSpace)) {
+        error.emplace(FileErrorCause::DiskFull, ENOSPC, path);
+    } else if (file->Create(path, error)) {
+        return file;
+    }
+    document.Communicator().Send(TESSEL_MSG_ERROR, FormatErrorText(*error, TextId::CannotCreateFile));
+    return nullptr;
+}
+
+void FinishOutputFile(CPSDFile& document, COutputFile& file)
+{
+    file.Close();
+    document.MarkWritten(file.Path());
+    document.Communicator().Send(TESSEL_MSG_FILE_WRITTEN, file.Path());
+}
+
+uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers)
+{
+    uint32_t written = 0;
+    for (uint32_t index = 0; index < layers.size(); ++index) {
+        const CLayer& layer = layers[index];
+        if (!layer.valid) {
+            continue;
+        }
+        document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadLayer, {uint64_t{index}});
+        const ImageProperties& properties = document.properties;
+        const uint64_t rowLength = static_cast<uint64_t>(layer.width) * BytesPerSample(properties.depth);
+        const uint64_t fileSize = FlatFileSize(ColorModeDataLength(document, properties.mode),
+                                               LayerImageBytes(layer, rowLength, layer.channels.size()));
+        const std::u16string wanted = FormatText(u"%sLayer%u.psd", {document.OutputFolder(), uint64_t{index}});
+        const auto file = CreateOutputFile(document, wanted, fileSize);
+        if (!file) {
+            continue;
+        }
+        WritePsdHeader(*file, static_cast<uint16_t>(layer.channels.size()), properties.depth, layer.height,
+                       layer.width, properties.mode);
+        WriteColorModeData(*file, document, properties.mode);
+        WriteEmptySections(*file);
+        WriteImageData(*file, document, layer);
+        WriteTransparencyMask(document, layer, file->Path());
+        FinishOutputFile(document, *file);
+        ++written;
+    }
+    return written;
+}
+
+}  // namespace tessel

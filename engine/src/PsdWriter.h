@@ -1,0 +1,39 @@
+// The flat PSD layout of every recovered file: header, colour mode data, no
+// resources, an empty layer section, and raw image data.
+#pragma once
+
+#include "LayerRecords.h"
+#include "OutputFile.h"
+#include "PsdFile.h"
+
+#include <memory>
+
+namespace tessel {
+
+// Bytes of a flat file whose colour mode data is `colorModeLength` long and
+// whose image data is `imageBytes` long; saturates instead of wrapping.
+uint64_t FlatFileSize(uint64_t colorModeLength, uint64_t imageBytes);
+uint64_t ColorModeDataLength(const CPSDFile& document, uint16_t mode);
+
+void WritePsdHeader(COutputFile& file, uint16_t channels, uint16_t depth, uint32_t height, uint32_t width,
+                    uint16_t mode);
+void WriteColorModeData(COutputFile& file, CPSDFile& document, uint16_t mode);
+// The image resources length 0 and the layer and mask section (8, 0, 0).
+void WriteEmptySections(COutputFile& file);
+// Compression 0, then the channels with id >= 0 and then the others, each in record order.
+void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer);
+// The grey companion of a layer with a transparency channel (id -1).
+void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u16string& layerPath);
+
+// Creates an output file of `fileSize` bytes at `wantedPath` (renamed when a
+// file of that name was already written in this call). When it cannot be
+// created, or would not fit on the volume, reports it and returns null.
+std::unique_ptr<COutputFile> CreateOutputFile(CPSDFile& document, const std::u16string& wantedPath,
+                                              uint64_t fileSize);
+// Closes the file and announces it.
+void FinishOutputFile(CPSDFile& document, COutputFile& file);
+
+// Writes every valid layer as Layer<i>.psd; returns the number written.
+uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers);
+
+}  // namespace tessel
