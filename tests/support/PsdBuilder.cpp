@@ -1,0 +1,213 @@
+#include "PsdBuilder.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace tessel::testing {
+
+void PutU16(Bytes& out, uint16_t value)
+{
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+void PutU32(Bytes& out, uint32_t value)
+{
+    PutU16(out, static_cast<uint16_t>(value >> 16));
+    PutU16(out, static_cast<uint16_t>(value));
+}
+
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+Bytes PackBits(const uint8_t* row, size_t length)
+{
+    Bytes out;
+    size_t i = 0;
+    while (i < length) {
+        size_t run = 1;
+        while (i + run < length && run < 128 && row[i + run] == row[i]) {
+            ++run;
+        }
+        if (run >= 2) {
+            out.push_back(static_cast<uint8_t>(257 - run));
+            out.push_back(row[i]);
+            i += run;
+            continue;
+        }
+        size_t literal = 1;
+        while (i + literal < length && literal < 128 &&
+               !(i + literal + 1 < length && row[i + literal] == row[i + literal + 1])) {
+            ++literal;
+        }
+        out.push_back(static_cast<uint8_t>(literal - 1));
+        out.insert(out.end(), row + i, row + i + literal);
+        i += literal;
+    }
+    return out;
+}
+
+Bytes PatternSamples(uint32_t height, uint64_t rowLength, uint32_t seed)
+{
+    Bytes samples(height * rowLength);
+    uint32_t state = seed * 2654435761u + 1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (i % 7 == 0) {
+            state = state * 1103515245u + 12345u;
+        }
+        samples[i] = static_cast<uint8_t>(state >> 16);
+    }
+    return samples;
+}
+
+Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression)
+{
+    Bytes out;
+    PutU16(out, static_cast<uint16_t>(compression));
+    if (compression == Compression::Raw) {
+        Append(out, samples);
+        return out;
+    }
+    std::vector<Bytes> rows;
+    for (uint32_t r = 0; r < height; ++r) {
+        rows.push_back(PackBits(samples.data() + r * rowLength, rowLength));
+        PutU16(out, static_cast<uint16_t>(rows.back().size()));
+    }
+    for (const Bytes& row : rows) {
+        Append(out, row);
+    }
+    return out;
+}
+
+Bytes BuildLayerSection(const DocumentSpec& document)
+{
+    Bytes records;
+    Bytes channelData;
+    PutU16(records, static_cast<uint16_t>(document.layers.size()));
+    for (const LayerSpec& layer : document.layers) {
+        const auto height = static_cast<uint32_t>(layer.bottom - layer.top);
+        const uint64_t rowLength = static_cast<uint64_t>(static_cast<uint32_t>(layer.right - layer.left)) *
+                                   document.BytesPerSample();
+        PutU32(records, static_cast<uint32_t>(layer.top));
+        PutU32(records, static_cast<uint32_t>(layer.left));
+        PutU32(records, static_cast<uint32_t>(layer.bottom));
+        PutU32(records, static_cast<uint32_t>(layer.right));
+        PutU16(records, static_cast<uint16_t>(layer.channels.size()));
+        for (const ChannelSpec& channel : layer.channels) {
+            const Bytes encoded = EncodeChannel(channel.samples, height, rowLength, layer.compression);
+            PutU16(records, static_cast<uint16_t>(channel.id));
+            PutU32(records, static_cast<uint32_t>(encoded.size()));
+            Append(channelData, encoded);
+        }
+        Append(records, {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 255, 0, 0, 0});
+        // Extra data: no mask, no blending ranges, the name padded to 4 bytes.
+        Bytes extra;
+        PutU32(extra, 0);
+        PutU32(extra, 0);
+        extra.push_back(static_cast<uint8_t>(layer.name.size()));
+        extra.insert(extra.end(), layer.name.begin(), layer.name.end());
+        while (extra.size() % 4 != 0) {
+            extra.push_back(0);
+        }
+        PutU32(records, static_cast<uint32_t>(extra.size()));
+        Append(records, extra);
+    }
+    Bytes layerInfo = records;
+    Append(layerInfo, channelData);
+    if (layerInfo.size() % 2 != 0) {
+        layerInfo.push_back(0);
+    }
+    Bytes section;
+    PutU32(section, static_cast<uint32_t>(4 + layerInfo.size() + 4));
+    PutU32(section, static_cast<uint32_t>(layerInfo.size()));
+    Append(section, layerInfo);
+    PutU32(section, 0);  // global layer mask info
+    return section;
+}
+
+Bytes BuildImageData(const DocumentSpec& document)
+{
+    const uint64_t rowLength = document.columns * document.BytesPerSample();
+    std::vector<Bytes> channels = document.merged;
+    for (uint16_t c = static_cast<uint16_t>(channels.size()); c < document.channels; ++c) {
+        channels.push_back(PatternSamples(document.rows, rowLength, 100 + c));
+    }
+    Bytes out;
+    PutU16(out, static_cast<uint16_t>(document.mergedCompression));
+    if (document.mergedCompression == Compression::Raw) {
+        for (const Bytes& channel : channels) {
+            Append(out, channel);
+        }
+        return out;
+    }
+    Bytes rows;
+    for (const Bytes& channel : channels) {
+        for (uint32_t r = 0; r < document.rows; ++r) {
+            const Bytes packed = PackBits(channel.data() + r * rowLength, rowLength);
+            PutU16(out, static_cast<uint16_t>(packed.size()));
+            Append(rows, packed);
+        }
+    }
+    Append(out, rows);
+    return out;
+}
+
+Bytes BuildDocument(const DocumentSpec& document)
+{
+    Bytes out = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    PutU16(out, document.channels);
+    PutU32(out, document.rows);
+    PutU32(out, document.columns);
+    PutU16(out, document.depth);
+    PutU16(out, document.mode);
+    PutU32(out, static_cast<uint32_t>(document.colorModeData.size()));
+    Append(out, document.colorModeData);
+    PutU32(out, static_cast<uint32_t>(document.resources.size()));
+    Append(out, document.resources);
+    if (document.layers.empty()) {
+        PutU32(out, 0);
+    } else {
+        Append(out, BuildLayerSection(document));
+    }
+    Append(out, BuildImageData(document));
+    return out;
+}
+
+Bytes FlatPsd(uint16_t channels, uint16_t depth, uint32_t height, uint32_t width, uint16_t mode,
+              const Bytes& colorModeData, const Bytes& imageData)
+{
+    Bytes out = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    PutU16(out, channels);
+    PutU32(out, height);
+    PutU32(out, width);
+    PutU16(out, depth);
+    PutU16(out, mode);
+    PutU32(out, static_cast<uint32_t>(colorModeData.size()));
+    Append(out, colorModeData);
+    for (uint32_t value : {0u, 8u, 0u, 0u}) {
+        PutU32(out, value);
+    }
+    PutU16(out, 0);
+    Append(out, imageData);
+    return out;
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+}  // namespace tessel::testing

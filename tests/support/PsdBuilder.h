@@ -1,0 +1,74 @@
+// Builds small PSD documents in memory, and damages them, for tests, fuzz
+// seeds and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessel::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Compression : uint16_t { Raw = 0, Rle = 1 };
+
+void PutU16(Bytes& out, uint16_t value);
+void PutU32(Bytes& out, uint32_t value);
+void Append(Bytes& out, const Bytes& more);
+
+// PackBits encoding of one row, as image editors write it.
+Bytes PackBits(const uint8_t* row, size_t length);
+
+struct ChannelSpec {
+    int16_t id = 0;
+    Bytes samples;  // height x row length, uncompressed, big-endian samples
+};
+
+struct LayerSpec {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+    std::vector<ChannelSpec> channels;
+    Compression compression = Compression::Rle;
+    std::string name = "Layer";
+};
+
+struct DocumentSpec {
+    uint16_t channels = 3;
+    uint32_t rows = 4;
+    uint32_t columns = 4;
+    uint16_t depth = 8;
+    uint16_t mode = 3;
+    Bytes colorModeData;
+    Bytes resources;
+    std::vector<LayerSpec> layers;
+    Compression mergedCompression = Compression::Rle;
+    std::vector<Bytes> merged;  // one per channel; filled with a pattern when empty
+
+    uint32_t BytesPerSample() const { return depth / 8 != 0 ? depth / 8 : 1; }
+};
+
+// A channel of `height` x `rowLength` bytes whose samples follow a pattern
+// seeded by `seed`, with runs so that PackBits has something to pack.
+Bytes PatternSamples(uint32_t height, uint64_t rowLength, uint32_t seed);
+
+// Channel data of one channel: compression code, then raw samples or the
+// byte-count table and PackBits rows.
+Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression);
+
+// The layer and mask information section, its length field included.
+Bytes BuildLayerSection(const DocumentSpec& document);
+// The image data section (compression code, then every channel).
+Bytes BuildImageData(const DocumentSpec& document);
+// The whole file.
+Bytes BuildDocument(const DocumentSpec& document);
+
+// What the engine writes for an image: the flat layout with raw image data.
+Bytes FlatPsd(uint16_t channels, uint16_t depth, uint32_t height, uint32_t width, uint16_t mode,
+              const Bytes& colorModeData, const Bytes& imageData);
+
+Bytes ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const Bytes& bytes);
+
+}  // namespace tessel::testing
