@@ -42,7 +42,7 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
     if (!ReadBigEndian(source, compression)) {
         return false;
     }
-    const uint64_t rowLength = static_cast<uint64_t>(properties.columns) * BytesPerSample(properties.depth);
+    const uint64_t rowLength = RowLength(properties.columns, properties.depth);
     const uint64_t tableEntries = static_cast<uint64_t>(properties.channels) * properties.rows;
     if (compression == kRle && !SourceHolds(source, start + 2, 2 * tableEntries)) {
         return false;

@@ -63,7 +63,15 @@ private:
     std::unordered_set<std::u16string> writtenPaths_;
 };
 
-// Bytes per sample: depth / 8, or 1 for a depth under 8.
-inline uint32_t BytesPerSample(uint16_t depth) { return depth / 8 != 0 ? depth / 8 : 1; }
+// Bytes in one uncompressed row: depth / 8 bytes per sample, and for a 1-bit
+// image its packed bits, as the PSD layout stores them (one byte per pixel
+// would write files that no reader can decode).
+inline uint64_t RowLength(uint32_t width, uint16_t depth)
+{
+    if (depth == 1) {
+        return (static_cast<uint64_t>(width) + 7) / 8;
+    }
+    return static_cast<uint64_t>(width) * (depth / 8 != 0 ? depth / 8 : 1);
+}
 
 }  // namespace tessel

@@ -99,7 +99,7 @@ void WriteEmptySections(COutputFile& file)
 
 void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer)
 {
-    const uint64_t rowLength = static_cast<uint64_t>(layer.width) * BytesPerSample(document.properties.depth);
+    const uint64_t rowLength = RowLength(layer.width, document.properties.depth);
     file.PutU16(0);
     for (const bool negativeIds : {false, true}) {
         for (const CChannel& channel : layer.channels) {
@@ -118,7 +118,7 @@ void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u
         return;
     }
     const uint16_t depth = document.properties.depth;
-    const uint64_t rowLength = static_cast<uint64_t>(layer.width) * BytesPerSample(depth);
+    const uint64_t rowLength = RowLength(layer.width, depth);
     const std::u16string wanted = PathStem(layerPath) + u"_mask" + PathExtension(layerPath);
     const auto file = CreateOutputFile(document, wanted, FlatFileSize(0, LayerImageBytes(layer, rowLength, 3)));
     if (!file) {
@@ -168,7 +168,7 @@ uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers)
         }
         document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadLayer, {uint64_t{index}});
         const ImageProperties& properties = document.properties;
-        const uint64_t rowLength = static_cast<uint64_t>(layer.width) * BytesPerSample(properties.depth);
+        const uint64_t rowLength = RowLength(layer.width, properties.depth);
         const uint64_t fileSize = FlatFileSize(ColorModeDataLength(document, properties.mode),
                                                LayerImageBytes(layer, rowLength, layer.channels.size()));
         const std::u16string wanted = FormatText(u"%sLayer%u.psd", {document.OutputFolder(), uint64_t{index}});

@@ -86,8 +86,7 @@ Bytes BuildLayerSection(const DocumentSpec& document)
     PutU16(records, static_cast<uint16_t>(document.layers.size()));
     for (const LayerSpec& layer : document.layers) {
         const auto height = static_cast<uint32_t>(layer.bottom - layer.top);
-        const uint64_t rowLength = static_cast<uint64_t>(static_cast<uint32_t>(layer.right - layer.left)) *
-                                   document.BytesPerSample();
+        const uint64_t rowLength = document.RowLength(static_cast<uint32_t>(layer.right - layer.left));
         PutU32(records, static_cast<uint32_t>(layer.top));
         PutU32(records, static_cast<uint32_t>(layer.left));
         PutU32(records, static_cast<uint32_t>(layer.bottom));
@@ -127,7 +126,7 @@ Bytes BuildLayerSection(const DocumentSpec& document)
 
 Bytes BuildImageData(const DocumentSpec& document)
 {
-    const uint64_t rowLength = document.columns * document.BytesPerSample();
+    const uint64_t rowLength = document.RowLength(document.columns);
     std::vector<Bytes> channels = document.merged;
     for (uint16_t c = static_cast<uint16_t>(channels.size()); c < document.channels; ++c) {
         channels.push_back(PatternSamples(document.rows, rowLength, 100 + c));

@@ -46,7 +46,10 @@ struct DocumentSpec {
     Compression mergedCompression = Compression::Rle;
     std::vector<Bytes> merged;  // one per channel; filled with a pattern when empty
 
-    uint32_t BytesPerSample() const { return depth / 8 != 0 ? depth / 8 : 1; }
+    uint64_t RowLength(uint32_t width) const
+    {
+        return depth == 1 ? (width + 7ull) / 8 : static_cast<uint64_t>(width) * (depth / 8);
+    }
 };
 
 // A channel of `height` x `rowLength` bytes whose samples follow a pattern
