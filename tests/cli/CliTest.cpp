@@ -1,0 +1,167 @@
+// The tessel command as a whole process: its output streams, exit statuses,
+// folders, interruption and unreadable sectors.
+#include "PsdBuilder.h"
+#include "RepairRun.h"
+#include "RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace tessel::testing {
+namespace {
+
+DocumentSpec TwoLayerDocument()
+{
+    DocumentSpec spec;
+    spec.rows = 20;
+    spec.columns = 30;
+    for (int l = 0; l < 2; ++l) {
+        LayerSpec layer{0, 0, 20, 30, {}, Compression::Rle, "L"};
+        for (int16_t id : {int16_t{-1}, int16_t{0}, int16_t{1}, int16_t{2}}) {
+            layer.channels.push_back({id, PatternSamples(20, 30, static_cast<uint32_t>(l * 10 + id + 5))});
+        }
+        spec.layers.push_back(layer);
+    }
+    return spec;
+}
+
+ProcessResult Tessel(std::vector<std::string> arguments, std::vector<std::string> environment = {},
+                     double interruptAfter = 0)
+{
+    arguments.insert(arguments.begin(), TESSEL_BINARY);
+    return RunProcess({arguments, environment, interruptAfter});
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Cli, PrintsOneLinePerFileAndNumbersMergedImagesAcrossSources)
+{
+    TempDir dir;
+    WriteFile(dir / "a.psd", BuildDocument(TwoLayerDocument()));
+    WriteFile(dir / "b.psd", BuildDocument(TwoLayerDocument()));
+    const ProcessResult result = Tessel({"repair", dir / "a.psd", dir / "b.psd", "-o", dir / "out/deep"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::string out = dir / "out/deep/";
+    EXPECT_EQ(Lines(result.standardOutput),
+              (std::vector<std::string>{out + "a_1.psd", out + "Layer0_mask.psd", out + "Layer0.psd",
+                                        out + "Layer1_mask.psd", out + "Layer1.psd", out + "b_2.psd",
+                                        out + "Layer0_mask.psd", out + "Layer0.psd", out + "Layer1_mask.psd",
+                                        out + "Layer1.psd"}));
+    EXPECT_NE(result.standardError.find("Read data of layer 1."), std::string::npos);
+    EXPECT_NE(result.standardError.find(dir / "a.psd" + ": 5 files recovered into " + out), std::string::npos);
+}
+
+TEST(Cli, DefaultOutputFolderAndUnusualPaths)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "my ünïcode folder");
+    const std::string source = dir / "my ünïcode folder/фото.v1.psd";
+    WriteFile(source, BuildDocument(TwoLayerDocument()));
+    const ProcessResult result = Tessel({"repair", "--quiet", "--lang", "ru_RU", source});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    const std::vector<std::string> lines = Lines(result.standardOutput);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], dir / "my ünïcode folder/фото.v1_recovered/фото.v1_1.psd");
+    EXPECT_TRUE(std::filesystem::exists(lines[4]));
+}
+
+TEST(Cli, ExitStatusSaysWhetherEverySourceYieldedAFile)
+{
+    TempDir dir;
+    WriteFile(dir / "good.psd", BuildDocument(TwoLayerDocument()));
+    WriteFile(dir / "noise.bin", Bytes(1000, 0x42));
+    WriteFile(dir / "blocker", Bytes(1, 0));
+    const ProcessResult some = Tessel({"repair", "-q", dir / "good.psd", dir / "noise.bin", "-o", dir / "out"});
+    EXPECT_EQ(some.exitStatus, 1);
+    EXPECT_EQ(Lines(some.standardOutput).size(), 5u);
+
+    // An output folder that cannot be made: said clearly, and the next source goes on.
+    const ProcessResult blocked =
+        Tessel({"repair", dir / "good.psd", "-o", dir / "blocker/out"});
+    EXPECT_EQ(blocked.exitStatus, 1);
+    EXPECT_NE(blocked.standardError.find("cannot create the output folder " + (dir / "blocker/out")),
+              std::string::npos);
+
+    const ProcessResult missing = Tessel({"repair", dir / "missing.psd", "-o", dir / "out2"});
+    EXPECT_EQ(missing.exitStatus, 1);
+    // The message-box copy of the error is not shown twice.
+    const std::string error = "Error 1: Cannot open the file to be repaired. " + (dir / "missing.psd") + " was not found.";
+    EXPECT_EQ(Lines(missing.standardError)[0], error);
+    EXPECT_EQ(Lines(missing.standardError)[1], dir / "missing.psd" + ": nothing recovered");
+
+    EXPECT_EQ(Tessel({"repair"}).exitStatus, 2);
+    EXPECT_EQ(Tessel({"repair", "--depth", "12", dir / "good.psd"}).exitStatus, 2);
+    EXPECT_EQ(Tessel({"--version"}).exitStatus, 0);
+}
+
+TEST(Cli, InterruptEndsTheRepairInOrderAndKeepsTheFiles)
+{
+    TempDir dir;
+    // A document, then 4 GiB of (sparse) zeros to scan.
+    WriteFile(dir / "big.psd", BuildDocument(TwoLayerDocument()));
+    std::filesystem::resize_file(dir / "big.psd", 4ull << 30);
+    const ProcessResult result = Tessel({"repair", dir / "big.psd", "-o", dir / "out"}, {}, 1.0);
+    EXPECT_EQ(result.exitStatus, 130);
+    EXPECT_EQ(Lines(result.standardOutput).size(), 5u);
+    EXPECT_NE(result.standardError.find("5 files recovered into"), std::string::npos) << result.standardError;
+    for (const std::string& file : Lines(result.standardOutput)) {
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+}
+
+TEST(Cli, UnreadableSectorsReadAsZerosWithoutAnError)
+{
+    TempDir dir;
+    Bytes document = BuildDocument(TwoLayerDocument());
+    document.resize(8192, 0);
+    WriteFile(dir / "failing.psd", document);
+    // Sectors inside the channel data of the first layer and of the image data.
+    const std::vector<std::pair<size_t, size_t>> bad = {{1024, 1536}, {3072, 3584}};
+    Bytes zeroed = document;
+    std::string ranges;
+    for (const auto& [start, end] : bad) {
+        std::fill(zeroed.begin() + static_cast<long>(start), zeroed.begin() + static_cast<long>(end), 0);
+        ranges += (ranges.empty() ? "" : ",") + std::to_string(start) + "-" + std::to_string(end);
+    }
+    WriteFile(dir / "zeroed.psd", zeroed);
+
+    const std::string realPath = std::filesystem::canonical(dir / "failing.psd").string();
+    const ProcessResult failing = Tessel({"repair", "-q", dir / "failing.psd", "-o", dir / "from-failing"},
+                                         {"LD_PRELOAD=" PREAD_FAULT_LIBRARY, "TESSEL_FAULT_FILE=" + realPath,
+                                          "TESSEL_FAULT_RANGES=" + ranges, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    const ProcessResult clean = Tessel({"repair", "-q", dir / "zeroed.psd", "-o", dir / "from-zeroed"});
+    EXPECT_EQ(failing.standardError, "");
+    EXPECT_EQ(failing.exitStatus, clean.exitStatus);
+    const std::vector<std::string> failingFiles = Lines(failing.standardOutput);
+    const std::vector<std::string> cleanFiles = Lines(clean.standardOutput);
+    ASSERT_EQ(failingFiles.size(), cleanFiles.size());
+    ASSERT_FALSE(failingFiles.empty());
+    for (size_t i = 0; i < failingFiles.size(); ++i) {
+        EXPECT_EQ(ReadFile(failingFiles[i]), ReadFile(cleanFiles[i])) << failingFiles[i];
+    }
+    // The damage is real: the intact document gives other bytes.
+    WriteFile(dir / "intact.psd", document);
+    const ProcessResult intact = Tessel({"repair", "-q", dir / "intact.psd", "-o", dir / "from-intact"});
+    const std::vector<std::string> intactFiles = Lines(intact.standardOutput);
+    ASSERT_EQ(intactFiles.size(), cleanFiles.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < intactFiles.size(); ++i) {
+        differing += ReadFile(intactFiles[i]) != ReadFile(cleanFiles[i]) ? 1 : 0;
+    }
+    EXPECT_GE(differing, 2u);
+}
+
+}  // namespace
+}  // namespace tessel::testing

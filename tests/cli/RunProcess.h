@@ -1,0 +1,23 @@
+// Runs a program as a child process and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessel::testing {
+
+struct ProcessResult {
+    int exitStatus = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+struct ProcessRequest {
+    std::vector<std::string> arguments;             // the program first
+    std::vector<std::string> extraEnvironment;      // "NAME=value"
+    double interruptAfterSeconds = 0;               // send SIGINT after this long (0: never)
+};
+
+ProcessResult RunProcess(const ProcessRequest& request);
+
+}  // namespace tessel::testing
