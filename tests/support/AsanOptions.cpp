@@ -1,0 +1,6 @@
+// In sanitizer builds, tests preload the pread shim (see PreadFault.c) ahead
+// of the AddressSanitizer runtime; that order is intended.
+extern "C" const char* __asan_default_options()
+{
+    return "verify_asan_link_order=0";
+}
