@@ -92,6 +92,13 @@ def check_merged(problems, original, path, what):
 
 def every_file_opens(problems, written):
     for path in written:
+        raw = pathlib.Path(path).read_bytes()
+        height, width = struct.unpack(">II", raw[14:22])
+        if height == 0 or width == 0:
+            # Readers refuse an empty canvas; such a file is its header and sections only.
+            if len(raw) != 48 + struct.unpack(">I", raw[26:30])[0]:
+                problems.append(f"{pathlib.Path(path).name}: an empty image with image data")
+            continue
         try:
             header, channels = channels_of(path)
             row = (header.width + 7) // 8 if header.depth == 1 else header.width * header.depth // 8
