@@ -54,35 +54,41 @@ uint32_t Reporter::EndSource()
 uint32_t Reporter::Callback(uint32_t message, uintptr_t parameter, uintptr_t userData)
 {
     auto& reporter = *reinterpret_cast<Reporter*>(userData);
-    switch (message) {
-    case TESSEL_MSG_STOP_QUERY:
-        return g_interrupted != 0 ? 1 : 0;
-    case TESSEL_MSG_PROGRESS: {
-        // Sent for every byte: only a changed value costs more than a compare.
+    // Progress and the stop query come for every byte: they cost a compare
+    // unless the percentage changed.
+    if (message == TESSEL_MSG_PROGRESS) {
         const uint8_t percentage = *reinterpret_cast<const uint8_t*>(parameter);
         if (percentage != reporter.lastPercentage_) {
             reporter.OnProgress(percentage);
         }
         return 0;
     }
-    case TESSEL_MSG_FILE_WRITTEN: {
-        ++reporter.filesWritten_;
-        const std::string path = ToUtf8(TextParameter(parameter));
-        std::fprintf(stdout, "%s\n", path.c_str());
-        std::fflush(stdout);
-        return 0;
+    if (message == TESSEL_MSG_STOP_QUERY) {
+        return g_interrupted != 0 ? 1 : 0;
     }
+    reporter.OnMessage(message, TextParameter(parameter));
+    return 0;
+}
+
+void Reporter::OnMessage(uint32_t message, std::u16string_view text)
+{
+    switch (message) {
+    case TESSEL_MSG_FILE_WRITTEN:
+        ++filesWritten_;
+        std::fprintf(stdout, "%s\n", ToUtf8(text).c_str());
+        std::fflush(stdout);
+        break;
     case TESSEL_MSG_LOG:
-        if (reporter.showLog_) {
-            reporter.PrintLine(std::u16string(TextParameter(parameter)));
+        if (showLog_) {
+            PrintLine(std::u16string(text));
         }
-        return 0;
+        break;
     case TESSEL_MSG_ERROR:
         // A message-box text (1724) repeats the error just shown.
-        reporter.PrintLine(std::u16string(TextParameter(parameter)));
-        return 0;
+        PrintLine(std::u16string(text));
+        break;
     default:
-        return 0;
+        break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessel::cli {
 
@@ -29,6 +30,7 @@ public:
 
 private:
     void OnProgress(uint8_t percentage);
+    void OnMessage(uint32_t message, std::u16string_view text);
     void PrintLine(const std::u16string& text);
     void ClearProgressLine();
 

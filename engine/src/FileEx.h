@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tessel {
@@ -52,17 +53,18 @@ public:
     uint32_t SectorSize() const { return sectorSize_; }
     const std::u16string& GetFilePath() const { return path_; }
 
-    // The `count` bytes at the position when one buffer holds them all, else
-    // null. Reads nothing and changes nothing: the scan's fast path.
-    const uint8_t* PeekBuffered(size_t count) const
+    // The bytes from the position to the end of the buffer that holds the
+    // position; empty when no buffer does. Reads nothing and changes nothing:
+    // the scan's fast path.
+    std::span<const uint8_t> BufferedBytes() const
     {
         for (const Buffer* buffer : {&bufferA_, &bufferB_}) {
-            if (position_ >= buffer->firstPosition &&
-                position_ - buffer->firstPosition + count <= buffer->validBytes) {
-                return buffer->data + (position_ - buffer->firstPosition);
+            if (buffer->Covers(position_)) {
+                const uint64_t offset = position_ - buffer->firstPosition;
+                return {buffer->data + offset, buffer->validBytes - offset};
             }
         }
-        return nullptr;
+        return {};
     }
     BufferState BufferA() const { return {bufferA_.firstPosition, bufferA_.validBytes}; }
     BufferState BufferB() const { return {bufferB_.firstPosition, bufferB_.validBytes}; }

@@ -1,6 +1,7 @@
 // Recognition of a PSD file header (version 1) at the source's position.
 #pragma once
 
+#include "BigEndian.h"
 #include "PsdFile.h"
 
 namespace tessel {
@@ -17,7 +18,7 @@ bool RecognizeHeader(CPSDFile& document);
 // The cheap first test of a header on bytes already in memory.
 inline bool HasHeaderSignature(const uint8_t* bytes)
 {
-    return bytes[0] == '8' && bytes[1] == 'B' && bytes[2] == 'P' && bytes[3] == 'S';
+    return LoadBigEndian<uint32_t>(bytes) == 0x38425053;  // "8BPS"
 }
 
 }  // namespace tessel

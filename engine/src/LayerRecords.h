@@ -43,17 +43,20 @@ using CLayerArray = std::vector<CLayer>;
 inline bool LayerSectionFramingAccepted(uint32_t sectionLength, uint32_t layerInfoLength)
 {
     // Both compared as 32-bit values, the sum included.
-    return sectionLength != 0 && layerInfoLength != 0 && layerInfoLength <= sectionLength &&
-           static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength;
+    return (sectionLength != 0) & (layerInfoLength != 0) & (layerInfoLength <= sectionLength) &
+           (static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength);
 }
 
 // The cheap first test of a layer section on 28 bytes in memory: the framing,
 // a nonzero layer count, and a first record with at most 24 channels. Every
-// position it refuses, the full parse refuses too.
+// position it refuses, the full parse refuses too. Computed without branches:
+// on random bytes the single tests are as good as coin tosses.
 inline bool MayStartLayerSection(const uint8_t* bytes)
 {
-    return LayerSectionFramingAccepted(LoadBigEndian<uint32_t>(bytes), LoadBigEndian<uint32_t>(bytes + 4)) &&
-           LoadBigEndian<uint16_t>(bytes + 8) != 0 && LoadBigEndian<uint16_t>(bytes + 26) <= 24;
+    const uint32_t sectionLength = LoadBigEndian<uint32_t>(bytes);
+    const uint32_t layerInfoLength = LoadBigEndian<uint32_t>(bytes + 4);
+    return LayerSectionFramingAccepted(sectionLength, layerInfoLength) & (LoadBigEndian<uint16_t>(bytes + 8) != 0) &
+           (LoadBigEndian<uint16_t>(bytes + 26) <= 24);
 }
 
 // Parses the layer records at the source's position. Every field must be read

@@ -25,7 +25,22 @@ constexpr size_t kQuickTestWindow = 28;
 // without any effect, so the scan may pass it over.
 inline bool QuickReject(const uint8_t* window)
 {
-    return !HasHeaderSignature(window) && !MayStartLayerSection(window);
+    return !(HasHeaderSignature(window) | MayStartLayerSection(window));
+}
+
+// Marks, for each of `count` positions from `bytes` on, whether it may start
+// a structure: a '8' (a header's first byte), or a nonzero section length with
+// a first record of at most 24 channels. Every position QuickReject lets
+// through is marked. Byte tests only, so the loop runs in vector registers;
+// `bytes` must hold count + kQuickTestWindow - 1 bytes.
+inline void MarkPossibleStarts(const uint8_t* bytes, size_t count, uint8_t* marks)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const bool header = bytes[i] == '8';
+        const bool section = ((bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) != 0) &
+                             (bytes[i + 26] == 0) & (bytes[i + 27] <= 24);
+        marks[i] = static_cast<uint8_t>(header | section);
+    }
 }
 
 // Runs both probes at `position` (the source is positioned there) and returns

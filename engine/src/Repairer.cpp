@@ -4,11 +4,13 @@
 #include "Exceptions.h"
 #include "FileEx.h"
 #include "PathHelpers.h"
+#include "ProgressMeter.h"
 #include "Probes.h"
 #include "PsdFile.h"
 
 #include <algorithm>
 #include <new>
+#include <span>
 
 namespace tessel {
 
@@ -68,33 +70,53 @@ void CRepairer::OpenAndScan(const std::u16string& sourcePath, const std::u16stri
 
 void CRepairer::Scan(CPSDFile& document, CFileEx& source, const std::u16string& sourcePath, uint64_t& filesWritten)
 {
+    // Per position: the stop query, the probes, then the percentage. Stretches
+    // of positions whose bytes are buffered are tested in memory, a block at
+    // a time; a position that passes the quick tests, or whose bytes are not
+    // all in one buffer, takes the general path: read a byte, run both probes.
+    constexpr size_t kBlock = 4096;
+    const CCommunicator communicator = communicator_;  // a local copy stays in registers
     DoneSet done;
     source.Seek(0, CFileEx::Begin);
     const uint64_t length = source.GetLength();
-    for (uint64_t position = 0;; ++position) {
-        if (communicator_.StopRequested()) {
-            break;
-        }
-        // Positions whose buffered bytes fail both probes' first tests are
-        // passed over without the probes; everything else takes the full path.
-        const uint8_t* window = source.PeekBuffered(kQuickTestWindow);
-        if (window == nullptr || !QuickReject(window)) {
-            uint8_t byte = 0;
-            if (window == nullptr && source.Read(&byte, 1) != 1) {
-                break;
-            }
-            source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-            filesWritten += ProbePosition(document, position, done, sourcePath);
-            source.Seek(static_cast<int64_t>(position + 1), CFileEx::Begin);
-        } else {
-            source.Seek(static_cast<int64_t>(position + 1), CFileEx::Begin);
-        }
+    ProgressMeter progress(length);
+    auto sendProgress = [&](uint64_t position) {
         if (length != 0) {
-            // A file that grows while it is scanned must not push the value past 100.
-            const double percentage =
-                std::min(static_cast<double>(position + 1) * 100.0 / static_cast<double>(length), 100.0);
-            communicator_.SendProgress(static_cast<uint8_t>(percentage));
+            communicator.SendProgress(progress.After(position));
         }
+    };
+    uint8_t marks[kBlock];
+    uint64_t position = 0;
+    for (;;) {
+        source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+        const std::span<const uint8_t> buffered = source.BufferedBytes();
+        if (buffered.size() >= kQuickTestWindow) {
+            const size_t stretch = std::min(buffered.size() - kQuickTestWindow + 1, kBlock);
+            MarkPossibleStarts(buffered.data(), stretch, marks);
+            size_t k = 0;
+            for (; k < stretch; ++k) {
+                if (communicator.StopRequested()) {
+                    return;
+                }
+                if (marks[k] != 0 && !QuickReject(buffered.data() + k)) {
+                    break;
+                }
+                sendProgress(position + k);
+            }
+            position += k;
+            if (k == stretch) {
+                continue;
+            }
+        } else {
+            uint8_t byte = 0;
+            if (communicator.StopRequested() || source.Read(&byte, 1) != 1) {
+                return;
+            }
+        }
+        source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+        filesWritten += ProbePosition(document, position, done, sourcePath);
+        sendProgress(position);
+        ++position;
     }
 }
 

@@ -98,8 +98,12 @@ TEST_F(FileExTest, TwoBuffersServeReadsAroundABufferEdge)
     // B lies at or beyond the position: B is refilled.
     EXPECT_EQ(ReadAt(1000, 10), Bytes(contents.begin() + 1000, contents.begin() + 1010));
     EXPECT_EQ(file_.BufferB().firstPosition, 1000u);
-    EXPECT_EQ(file_.PeekBuffered(10), file_.PeekBuffered(10));
-    EXPECT_EQ(std::memcmp(file_.PeekBuffered(10), contents.data() + 1010, 10), 0);
+    // What is buffered from the position on: the rest of B.
+    const std::span<const uint8_t> buffered = file_.BufferedBytes();
+    EXPECT_EQ(buffered.size(), 65536u - 10);
+    EXPECT_EQ(std::memcmp(buffered.data(), contents.data() + 1010, buffered.size()), 0);
+    file_.Seek(300000, CFileEx::Begin);
+    EXPECT_TRUE(file_.BufferedBytes().empty());
 }
 
 TEST_F(FileExTest, UnsupportedOperationsThrow)
