@@ -12,14 +12,14 @@ namespace tessel {
 
 class CCommunicator {
 public:
-    CCommunicator(RepairCallback callback, uintptr_t userData) : callback_(callback), userData_(userData) {}
+    // Without a callback, messages go nowhere and the stop query answers 0.
+    CCommunicator(RepairCallback callback, uintptr_t userData)
+        : callback_(callback != nullptr ? callback : &Unheard), userData_(userData)
+    {
+    }
     virtual ~CCommunicator() = default;
 
-    // Calls the callback and returns its answer; 0 without a callback.
-    uint32_t Send(uint32_t message, uintptr_t parameter) const
-    {
-        return callback_ == nullptr ? 0 : callback_(message, parameter, userData_);
-    }
+    uint32_t Send(uint32_t message, uintptr_t parameter) const { return callback_(message, parameter, userData_); }
     uint32_t Send(uint32_t message, const std::u16string& text) const
     {
         return Send(message, reinterpret_cast<uintptr_t>(text.c_str()));
@@ -36,6 +36,8 @@ public:
     }
 
 private:
+    static uint32_t Unheard(uint32_t, uintptr_t, uintptr_t) { return 0; }
+
     RepairCallback callback_;
     uintptr_t userData_;
 };

@@ -21,6 +21,8 @@ public:
         }
         return current_;
     }
+    // The first position whose value differs from the last one returned.
+    uint64_t NextChange() const { return nextChange_; }
 
     uint8_t Exact(uint64_t position) const
     {

@@ -74,15 +74,25 @@ void CRepairer::Scan(CPSDFile& document, CFileEx& source, const std::u16string& 
     // of positions whose bytes are buffered are tested in memory, a block at
     // a time; a position that passes the quick tests, or whose bytes are not
     // all in one buffer, takes the general path: read a byte, run both probes.
+    // The stretch loop runs for every byte of the file, so it keeps to
+    // registers: a local copy of the communicator, the next position at which
+    // the percentage changes, and the percentage itself.
     constexpr size_t kBlock = 4096;
-    const CCommunicator communicator = communicator_;  // a local copy stays in registers
+    const CCommunicator communicator = communicator_;
     DoneSet done;
     source.Seek(0, CFileEx::Begin);
     const uint64_t length = source.GetLength();
+    const bool sendsProgress = length != 0;
     ProgressMeter progress(length);
+    uint8_t percentage = 0;
+    uint64_t nextChange = 0;
     auto sendProgress = [&](uint64_t position) {
-        if (length != 0) {
-            communicator.SendProgress(progress.After(position));
+        if (position >= nextChange) {
+            percentage = progress.After(position);
+            nextChange = progress.NextChange();
+        }
+        if (sendsProgress) {
+            communicator.Send(TESSEL_MSG_PROGRESS, reinterpret_cast<uintptr_t>(&percentage));
         }
     };
     uint8_t marks[kBlock];
