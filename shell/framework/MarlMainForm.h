@@ -229,8 +229,9 @@ private:
     void SelectLanguage(const QString& code);
     QString SelectedLangStr() const;
     void SetRepairButtonLook(bool running);
-    // The single-file repair after validation; returns whether files were recovered and the repair not stopped.
-    bool RunSingleRepair(const QString& srcText, const QString& dstText);
+    // The single-file repair of the two fields, from validation to the result;
+    // returns whether files were recovered and the repair was not stopped.
+    bool RepairFromFields();
     std::optional<int> ProcessCommandLine(const QStringList& arguments);
     void RequestStop(bool& stopFlag);
     void OpenLink(const QString& url);

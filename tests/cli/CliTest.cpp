@@ -163,5 +163,28 @@ TEST(Cli, UnreadableSectorsReadAsZerosWithoutAnError)
     EXPECT_GE(differing, 2u);
 }
 
+TEST(Cli, ScansABlockDevice)
+{
+    TempDir dir;
+    Bytes image(1 << 20, 0);
+    const Bytes document = BuildDocument(TwoLayerDocument());
+    std::copy(document.begin(), document.end(), image.begin() + 409600);
+    WriteFile(dir / "disk.img", image);
+    FILE* attach = popen(("losetup -f --show " + (dir / "disk.img") + " 2>/dev/null").c_str(), "r");
+    char device[64] = {};
+    const bool attached = attach != nullptr && std::fgets(device, sizeof device, attach) != nullptr;
+    if (attach != nullptr) {
+        pclose(attach);
+    }
+    if (!attached) {
+        GTEST_SKIP() << "no loop device can be attached here";
+    }
+    const std::string path = std::string(device).substr(0, std::string(device).find('\n'));
+    const ProcessResult result = Tessel({"repair", "-q", path, "-o", dir / "out"});
+    std::system(("losetup -d " + path).c_str());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(Lines(result.standardOutput).size(), 5u);
+}
+
 }  // namespace
 }  // namespace tessel::testing

@@ -1,5 +1,8 @@
+#include "EngineTexts.h"
+#include "LanguageTable.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
+#include "Utf.h"
 #include "tessel/Tessel.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,31 @@ TEST(RepairEntry, OpenFailuresAreReportedTwice)
                   (std::vector<std::string>{"1524 0", "1535 " + c.source, "1577 " + c.text, "1724 " + c.text, "1524 100"}));
     }
     close(lockedFd);
+}
+
+TEST(RepairEntry, ErrorTextsComeInTheChosenLanguage)
+{
+    TempDir dir;
+    const std::string missing = dir / "missing.psd";
+    const std::string english =
+        "Error 1: Cannot open the file to be repaired. " + missing + " was not found.";
+    for (const LanguageInfo& language : Languages()) {
+        const TOptionsStruct options = MakeOptions(3, 600, 800, 8, 3, language.langId);
+        const RepairRun run = Repair({missing, dir.Path(), &options});
+        ASSERT_EQ(run.Count(TESSEL_MSG_ERROR), 1u);
+        const std::string text = run.Events()[2].substr(5);
+        EXPECT_NE(text.find(missing), std::string::npos) << language.langId;
+        if (language.langId == kEnglishLangId) {
+            EXPECT_EQ(text, english);
+        } else {
+            EXPECT_NE(text, english) << language.langId;
+            EXPECT_EQ(text.substr(0, text.find(missing)),
+                      ToUtf8(TableTexts(language.langId).at(10)).substr(0, text.find(missing)))
+                << language.langId;
+        }
+    }
+    const TOptionsStruct unknown = MakeOptions(3, 600, 800, 8, 3, 4242);
+    EXPECT_EQ(Repair({missing, dir.Path(), &unknown}).Events()[2], "1577 " + english);
 }
 
 TEST(RepairEntry, UnreadableSourceIsAccessDenied)
