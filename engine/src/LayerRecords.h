@@ -42,9 +42,13 @@ using CLayerArray = std::vector<CLayer>;
 
 inline bool LayerSectionFramingAccepted(uint32_t sectionLength, uint32_t layerInfoLength)
 {
-    // Both compared as 32-bit values, the sum included.
-    return (sectionLength != 0) & (layerInfoLength != 0) & (layerInfoLength <= sectionLength) &
-           (static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength);
+    // Both compared as 32-bit values, the sum included. The tests are combined
+    // without branches (see MayStartLayerSection).
+    bool accepted = sectionLength != 0;
+    accepted &= layerInfoLength != 0;
+    accepted &= layerInfoLength <= sectionLength;
+    accepted &= static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength;
+    return accepted;
 }
 
 // The cheap first test of a layer section on 28 bytes in memory: the framing,
@@ -55,8 +59,10 @@ inline bool MayStartLayerSection(const uint8_t* bytes)
 {
     const uint32_t sectionLength = LoadBigEndian<uint32_t>(bytes);
     const uint32_t layerInfoLength = LoadBigEndian<uint32_t>(bytes + 4);
-    return LayerSectionFramingAccepted(sectionLength, layerInfoLength) & (LoadBigEndian<uint16_t>(bytes + 8) != 0) &
-           (LoadBigEndian<uint16_t>(bytes + 26) <= 24);
+    bool possible = LayerSectionFramingAccepted(sectionLength, layerInfoLength);
+    possible &= LoadBigEndian<uint16_t>(bytes + 8) != 0;
+    possible &= LoadBigEndian<uint16_t>(bytes + 26) <= 24;
+    return possible;
 }
 
 // Parses the layer records at the source's position. Every field must be read

@@ -25,7 +25,9 @@ constexpr size_t kQuickTestWindow = 28;
 // without any effect, so the scan may pass it over.
 inline bool QuickReject(const uint8_t* window)
 {
-    return !(HasHeaderSignature(window) | MayStartLayerSection(window));
+    bool possible = HasHeaderSignature(window);
+    possible |= MayStartLayerSection(window);
+    return !possible;
 }
 
 // Marks, for each of `count` positions from `bytes` on, whether it may start
@@ -36,10 +38,10 @@ inline bool QuickReject(const uint8_t* window)
 inline void MarkPossibleStarts(const uint8_t* bytes, size_t count, uint8_t* marks)
 {
     for (size_t i = 0; i < count; ++i) {
-        const bool header = bytes[i] == '8';
-        const bool section = ((bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) != 0) &
-                             (bytes[i + 26] == 0) & (bytes[i + 27] <= 24);
-        marks[i] = static_cast<uint8_t>(header | section);
+        const uint8_t header = bytes[i] == '8';
+        const uint8_t sectionLength = (bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) != 0;
+        const uint8_t firstRecord = (bytes[i + 26] == 0) & (bytes[i + 27] <= 24);
+        marks[i] = header | (sectionLength & firstRecord);
     }
 }
 

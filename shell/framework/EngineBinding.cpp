@@ -2,14 +2,6 @@
 
 #include "MarlMainThread.h"
 
-namespace {
-
-// Reserved in the message protocol and never sent by the engine; answered
-// here without reaching the window.
-constexpr std::uint32_t kSwallowedMessage = 1580;
-
-}  // namespace
-
 std::int32_t CallRepairEntry(const char16_t* srcFile, const TOptionsStruct* options, std::uintptr_t reserved,
                              const char16_t* dstFolder, RepairCallback callback, std::uintptr_t userData)
 {
@@ -24,7 +16,7 @@ std::uint32_t RelayCallback(std::uint32_t message, std::uintptr_t parameter, std
     switch (message) {
     case TESSEL_MSG_STOP_QUERY:
         return thread->isInterruptionRequested() ? 0xFFFFFFFFu : 0u;
-    case kSwallowedMessage:
+    case kReservedEngineMessage:
         return 0;
     case TESSEL_MSG_PROGRESS:
         thread->RelayProgress(*reinterpret_cast<const std::uint8_t*>(parameter), parameter);

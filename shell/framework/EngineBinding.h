@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// Reserved in the message protocol and never sent by the engine; the callback
+// answers it without relaying it, and the window ignores it.
+constexpr std::uint32_t kReservedEngineMessage = 1580;
+
 // Puts the six values into a RepairArgs in this order, scrambles it, calls
 // RepairEntry and returns its result (1 when a file was written).
 std::int32_t CallRepairEntry(const char16_t* srcFile, const TOptionsStruct* options, std::uintptr_t reserved,

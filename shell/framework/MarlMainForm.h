@@ -35,12 +35,11 @@ class TLangIni;
 class TMarlPanel;
 struct TTextSlot;
 
-// What the product contributes to the framework's texts and links.
+// What the product shows on the framework's pages.
 struct TProductInfo {
     QString title;          // the application title
     QString makerHomeURL;   // the maker's home page, behind the logo
     QString supportEmail;   // shown on the About page
-    TLinkAddresses links;   // defaults of the four link settings
 };
 
 class TMarlMainForm : public QWidget {

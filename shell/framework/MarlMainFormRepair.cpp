@@ -265,7 +265,7 @@ void TMarlMainForm::btnSrcMoreClick()
 
 void TMarlMainForm::btnDstMoreClick()
 {
-    const QString chosen = Dialogs().ChooseFolder(this, SSelDstFileLabel, txtDstFile->text());
+    const QString chosen = Dialogs().ChooseFolder(this, SSelDirDlgCaption, txtDstFile->text());
     if (!chosen.isEmpty()) {
         txtDstFile->setText(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
     }

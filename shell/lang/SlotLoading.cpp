@@ -1,11 +1,11 @@
 #include "SlotLoading.h"
 
-void LoadSlots(std::span<TTextSlot* const> slots, const TLangIni* ini)
+void LoadSlots(std::span<TTextSlot* const> textSlots, const TLangIni* ini)
 {
     if (ini == nullptr) {
         return;
     }
-    for (TTextSlot* slot : slots) {
+    for (TTextSlot* slot : textSlots) {
         slot->text = ini->ReadString(QString::fromLatin1(slot->section), QString::fromLatin1(slot->key),
                                      QString::fromUtf8(slot->englishDefault));
     }

@@ -1,4 +1,4 @@
-// Filling text slots from a language file.
+// Filling text textSlots from a language file.
 #pragma once
 
 #include "LangIni.h"
@@ -8,4 +8,4 @@
 
 // Sets every slot afresh: the file's value where it has the key, else the
 // English default. Does nothing without a file.
-void LoadSlots(std::span<TTextSlot* const> slots, const TLangIni* ini);
+void LoadSlots(std::span<TTextSlot* const> textSlots, const TLangIni* ini);

@@ -1,0 +1,65 @@
+// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer and DIR/rle.
+#include "PsdBuilder.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace tessel::testing;
+
+namespace {
+
+DocumentSpec Document(uint16_t depth, uint16_t mode, Compression compression, int layers)
+{
+    DocumentSpec spec;
+    spec.rows = 6;
+    spec.columns = 9;
+    spec.depth = depth;
+    spec.mode = mode;
+    spec.channels = mode == 2 ? 1 : 3;
+    if (mode == 2) {
+        spec.colorModeData = Bytes(768, 0x40);
+    }
+    spec.mergedCompression = compression;
+    const uint64_t row = spec.RowLength(spec.columns);
+    for (int l = 0; l < layers; ++l) {
+        LayerSpec layer{l, 0, 6, 9, {}, compression, "seed"};
+        for (int16_t id : {int16_t{-1}, int16_t{0}, int16_t{1}, int16_t{2}}) {
+            layer.channels.push_back({id, PatternSamples(static_cast<uint32_t>(6 - l), row, static_cast<uint32_t>(id + 3))});
+        }
+        spec.layers.push_back(layer);
+    }
+    return spec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    for (const char* sub : {"repair", "layer", "rle"}) {
+        std::filesystem::create_directories(dir / sub);
+    }
+    int n = 0;
+    for (uint16_t depth : {uint16_t{8}, uint16_t{16}}) {
+        for (Compression compression : {Compression::Raw, Compression::Rle}) {
+            for (uint16_t mode : {uint16_t{2}, uint16_t{3}}) {
+                const DocumentSpec spec = Document(depth, mode, compression, mode == 3 ? 2 : 0);
+                WriteFile(dir / "repair" / ("doc" + std::to_string(n) + ".psd"), BuildDocument(spec));
+                if (!spec.layers.empty()) {
+                    WriteFile(dir / "layer" / ("section" + std::to_string(n)), BuildLayerSection(spec));
+                }
+                ++n;
+            }
+        }
+    }
+    // RLE rows: row length, byte count, data.
+    const Bytes rows[] = {{0, 200, 0, 2, 0x81, 0x07}, {0, 10, 0, 129, 0x7F, 1, 2, 3}, {0, 8, 0, 1, 0xFE},
+                          {0, 4, 0, 9, 1, 2, 3, 4}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        WriteFile(dir / "rle" / ("row" + std::to_string(i)), rows[i]);
+    }
+    return 0;
+}
