@@ -163,6 +163,50 @@ TEST(Cli, UnreadableSectorsReadAsZerosWithoutAnError)
     EXPECT_GE(differing, 2u);
 }
 
+TEST(Cli, DiskFullEndsTheRecoveryAndKeepsTheFilesWritten)
+{
+    TempDir dir;
+    WriteFile(dir / "doc.psd", BuildDocument(TwoLayerDocument()));
+    std::filesystem::create_directory(dir / "out");
+    const std::string out = std::filesystem::canonical(dir / "out").string();
+    // Room for the merged image (1848 bytes) and a part of the next file.
+    const ProcessResult result =
+        Tessel({"repair", dir / "doc.psd", "-o", out},
+               {"LD_PRELOAD=" PREAD_FAULT_LIBRARY, "TESSEL_FAULT_WRITE_DIR=" + out, "TESSEL_FAULT_WRITE_LIMIT=2500",
+                "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(Lines(result.standardOutput), std::vector<std::string>{out + "/doc_1.psd"});
+    EXPECT_NE(result.standardError.find("Error 2: General error. Disk full while accessing " + out +
+                                        "/Layer0_mask.psd."),
+              std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(ReadFile(out + "/doc_1.psd").size(), 1848u);
+    EXPECT_TRUE(std::filesystem::exists(out + "/Layer0_mask.psd"));  // kept as far as it got
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST(Cli, ReadOnlyOutputFolderFailsEveryFileAndWritesNothing)
+{
+    TempDir dir;
+    WriteFile(dir / "doc.psd", BuildDocument(TwoLayerDocument()));
+    std::filesystem::create_directory(dir / "ro");
+    if (std::system(("mount -t tmpfs -o ro,size=1m tmpfs " + (dir / "ro") + " 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    }
+    const ProcessResult result = Tessel({"repair", dir / "doc.psd", "-o", dir / "ro"});
+    std::system(("umount " + (dir / "ro")).c_str());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, "");
+    size_t errors = 0;
+    for (const std::string& line : Lines(result.standardError)) {
+        if (line.starts_with("Error 4: Cannot create file. Access to " + (dir / "ro/"))) {
+            ++errors;
+        }
+    }
+    // Two layer files, and the merged image tried from the header and from the layer section.
+    EXPECT_EQ(errors, 4u) << result.standardError;
+    EXPECT_NE(result.standardError.find("nothing recovered"), std::string::npos);
+}
+
 TEST(Cli, ScansABlockDevice)
 {
     TempDir dir;

@@ -270,6 +270,41 @@ TEST(RepairEntry, MergedImagesAreNumberedAcrossCalls)
     EXPECT_EQ(secondName, "a.b_" + std::to_string(number + 1) + ".psd");
 }
 
+struct Shrinker {
+    std::string path;
+    uint64_t queries = 0;
+    uint64_t lastProgressPosition = 0;
+};
+
+uint32_t ShrinkAtQuery1000(uint32_t message, uintptr_t, uintptr_t userData)
+{
+    auto& shrinker = *reinterpret_cast<Shrinker*>(userData);
+    if (message == TESSEL_MSG_STOP_QUERY && ++shrinker.queries == 1000) {
+        std::filesystem::resize_file(shrinker.path, 300000);
+    }
+    return 0;
+}
+
+TEST(RepairEntry, SourceThatShrinksWhileScannedEndsTheScanBehindItsNewEnd)
+{
+    TempDir dir;
+    Bytes bytes(1 << 20, 0x11);
+    const Bytes document = BuildDocument(SmallDocument());
+    std::copy(document.begin(), document.end(), bytes.begin() + 600000);  // cut away with the tail
+    WriteFile(dir / "shrinking.bin", bytes);
+    Shrinker shrinker{dir / "shrinking.bin"};
+    const std::u16string source = u"" + std::u16string(shrinker.path.begin(), shrinker.path.end());
+    const std::u16string folder(dir.Path().begin(), dir.Path().end());
+    RepairArgs args{source.c_str(), nullptr, 0, folder.c_str(), &ShrinkAtQuery1000,
+                    reinterpret_cast<uintptr_t>(&shrinker)};
+    TesselScramble(&args);
+    EXPECT_EQ(RepairEntry(&args), 0);
+    // Bytes already buffered are still scanned; nothing past them is.
+    EXPECT_GE(shrinker.queries, 300001u);
+    EXPECT_LE(shrinker.queries, 300000u + 2 * 65536u + 1);
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"shrinking.bin"});
+}
+
 TEST(LibraryExports, OnlyRepairEntry)
 {
     const std::string command = "nm -D --defined-only " TESSEL_LIBRARY_PATH;

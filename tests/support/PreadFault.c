@@ -1,8 +1,12 @@
-/* A test shim, loaded with LD_PRELOAD: pread fails with EIO on chosen byte
- * ranges of one file, as on a disk with unreadable sectors.
- *   TESSEL_FAULT_FILE    the file's real path
- *   TESSEL_FAULT_RANGES  "start-end,start-end" (end excluded)
- * A read that touches a range fails whole. */
+/* A test shim, loaded with LD_PRELOAD, that makes the machine fail:
+ * - pread fails with EIO on chosen byte ranges of one file, as on a disk with
+ *   unreadable sectors; a read that touches a range fails whole.
+ *     TESSEL_FAULT_FILE    the file's real path
+ *     TESSEL_FAULT_RANGES  "start-end,start-end" (end excluded)
+ * - write fails with ENOSPC once a number of bytes went to files in a folder,
+ *   as on a disk that fills up.
+ *     TESSEL_FAULT_WRITE_DIR    the folder's real path
+ *     TESSEL_FAULT_WRITE_LIMIT  bytes that may still be written there */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -13,6 +17,18 @@
 #include <unistd.h>
 
 typedef ssize_t (*PreadFunction)(int, void*, size_t, off_t);
+typedef ssize_t (*WriteFunction)(int, const void*, size_t);
+
+static long long g_written = 0;
+
+/* The real path of an open file; "" when it cannot be learned. */
+static void FdPath(int fd, char* target, size_t size)
+{
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, target, size - 1);
+    target[length < 0 ? 0 : length] = '\0';
+}
 
 static int TouchesFaultyRange(int fd, size_t count, off_t offset)
 {
@@ -21,14 +37,8 @@ static int TouchesFaultyRange(int fd, size_t count, off_t offset)
     if (file == NULL || ranges == NULL || count == 0) {
         return 0;
     }
-    char link[64];
     char target[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = readlink(link, target, sizeof target - 1);
-    if (length < 0) {
-        return 0;
-    }
-    target[length] = '\0';
+    FdPath(fd, target, sizeof target);
     if (strcmp(target, file) != 0) {
         return 0;
     }
@@ -69,4 +79,27 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
 {
     return Forward("pread64", fd, buffer, count, offset);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    const char* folder = getenv("TESSEL_FAULT_WRITE_DIR");
+    const char* limit = getenv("TESSEL_FAULT_WRITE_LIMIT");
+    if (folder != NULL && limit != NULL) {
+        char target[4096];
+        FdPath(fd, target, sizeof target);
+        if (strncmp(target, folder, strlen(folder)) == 0) {
+            const long long room = atoll(limit) - g_written;
+            if (room <= 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            if ((long long)count > room) {
+                count = (size_t)room;
+            }
+            g_written += (long long)count;
+        }
+    }
+    WriteFunction real = (WriteFunction)dlsym(RTLD_NEXT, "write");
+    return real(fd, buffer, count);
 }
