@@ -94,7 +94,7 @@ void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, 
     }
 }
 
-void CopyRawSamples(CFileEx& source, uint64_t position, uint64_t count, ByteSink& out)
+void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t padding, ByteSink& out)
 {
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk)));
     source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
@@ -107,7 +107,7 @@ void CopyRawSamples(CFileEx& source, uint64_t position, uint64_t count, ByteSink
             break;
         }
     }
-    out.Fill(0xFF, count);
+    out.Fill(padding, count);
 }
 
 void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers)
@@ -150,7 +150,7 @@ void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height,
         out.Fill(0xFF, height * rowLength);
         break;
     case ChannelSource::Kind::Raw:
-        CopyRawSamples(source, channel.dataPosition, height * rowLength, out);
+        CopySourceBytes(source, channel.dataPosition, height * rowLength, 0xFF, out);
         break;
     case ChannelSource::Kind::Rle: {
         ByteCountTable table(source, channel.dataPosition, height);

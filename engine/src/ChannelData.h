@@ -41,8 +41,9 @@ bool SourceHolds(CFileEx& source, uint64_t position, uint64_t count);
 void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, uint64_t rows, uint64_t rowLength,
                    uint64_t& dataPosition, ByteSink& out);
 
-// Copies `count` bytes from `position` on; what the file does not hold is 0xFF.
-void CopyRawSamples(CFileEx& source, uint64_t position, uint64_t count, ByteSink& out);
+// Copies `count` bytes of the source from `position` on; what the file does
+// not hold is `padding`.
+void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t padding, ByteSink& out);
 
 // Finds where every channel of the section's valid layers is, following each
 // channel's recorded data length from the source's position. After a short

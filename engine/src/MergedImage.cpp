@@ -63,7 +63,7 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
     WriteEmptySections(*file);
     file->PutU16(0);
     if (compression == kRaw) {
-        CopyRawSamples(source, start + 2, imageBytes, *file);
+        CopySourceBytes(source, start + 2, imageBytes, 0xFF, *file);
     } else if (compression == kRle) {
         // Each channel's rows follow the previous channel's, wherever a short
         // read left them.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <vector>
 
 namespace tessel {
 namespace {
@@ -18,24 +17,6 @@ constexpr uint16_t kPaletteBytes = 768;
 constexpr int16_t kTransparencyId = -1;
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > kMaxSize - b ? kMaxSize : a + b; }
-
-void CopyDuotoneData(COutputFile& file, CFileEx& source, const DuotoneData& duotone)
-{
-    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(duotone.length, 1 << 20)));
-    source.Seek(static_cast<int64_t>(duotone.position), CFileEx::Begin);
-    uint64_t remaining = duotone.length;
-    while (remaining > 0) {
-        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, chunk.size()));
-        const size_t delivered = source.Read(chunk.data(), wanted);
-        file.Put(chunk.data(), delivered);
-        remaining -= delivered;
-        if (delivered < wanted) {
-            break;
-        }
-    }
-    // Bytes the source no longer holds were zero when the data was taken.
-    file.Fill(0x00, remaining);
-}
 
 uint64_t LayerImageBytes(const CLayer& layer, uint64_t rowLength, size_t channelCount)
 {
@@ -85,7 +66,8 @@ void WriteColorModeData(COutputFile& file, CPSDFile& document, uint16_t mode)
         }
         file.Put(groups, sizeof groups);
     } else if (mode == TESSEL_MODE_DUOTONE) {
-        CopyDuotoneData(file, document.Source(), document.duotone);
+        // Bytes the source no longer holds were zero when the data was taken.
+        CopySourceBytes(document.Source(), document.duotone.position, document.duotone.length, 0x00, file);
     }
 }
 
