@@ -6,6 +6,7 @@
 // Each workload runs in a child process of its own, so that its peak
 // resident memory (getrusage) is its own. The documents are 16-bit RGB with
 // three layers, RLE; "x2" doubles their height.
+#include "FloorLoop.h"
 #include "LargeDocument.h"
 #include "tessel/Tessel.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -35,21 +37,6 @@ struct Figures {
 };
 
 uint32_t NoOpCallback(uint32_t, uintptr_t, uintptr_t) { return 0; }
-
-// The engine calls its callback through a pointer; so does the floor.
-RepairCallback volatile g_callback = &NoOpCallback;
-
-void FloorLoop(uint64_t bytes)
-{
-    for (uint64_t position = 0; position < bytes; ++position) {
-        if (g_callback(TESSEL_MSG_STOP_QUERY, 0, 0) != 0) {
-            break;
-        }
-        const auto percentage = static_cast<uint8_t>(static_cast<double>(position + 1) * 100.0 /
-                                                     static_cast<double>(bytes));
-        g_callback(TESSEL_MSG_PROGRESS, reinterpret_cast<uintptr_t>(&percentage), 0);
-    }
-}
 
 void RepairFile(const std::string& source, const std::string& folder)
 {
@@ -198,10 +185,20 @@ int main(int argc, char** argv)
     twice.height *= 2;
     const uint64_t doubleBytes = tessel::bench::WriteLargeDocument(doubleFile, twice);
 
+    // The floor as a shared library, like the engine; "x floor" is against it.
+    using FloorFunction = void (*)(RepairCallback, uint64_t);
+    void* floorLibrary = dlopen(TESSEL_FLOOR_LIBRARY, RTLD_NOW);
+    const auto sharedFloor =
+        floorLibrary != nullptr ? reinterpret_cast<FloorFunction>(dlsym(floorLibrary, "FloorLoop")) : nullptr;
+    if (sharedFloor == nullptr) {
+        std::fprintf(stderr, "cannot load %s\n", TESSEL_FLOOR_LIBRARY);
+        return 1;
+    }
     std::printf("%-34s %10s %9s %12s %10s\n", "workload", "MB/s", "x floor", "peak MiB", "seconds");
-    const Figures floor = Measure([bytes] { FloorLoop(bytes); });
+    const Figures floor = Measure([&] { sharedFloor(&NoOpCallback, bytes); });
     const double floorRate = static_cast<double>(bytes) / 1e6 / floor.seconds;
-    PrintRow("floor (2 callbacks + % per byte)", bytes, floor, 0);
+    PrintRow("floor (in a shared library)", bytes, floor, 0);
+    PrintRow("floor (in the executable)", bytes, Measure([&] { FloorLoop(&NoOpCallback, bytes); }), floorRate);
     PrintRow("random", bytes, Measure([&] { RepairFile(randomFile, out); }), floorRate);
     PrintRow("zeros", bytes, Measure([&] { RepairFile(zeroFile, out); }), floorRate);
     PrintRow("document " + std::to_string(document.width) + "x" + std::to_string(document.height), documentBytes,
