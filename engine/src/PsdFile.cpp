@@ -17,8 +17,9 @@ std::u16string CPSDFile::UnusedOutputPath(const std::u16string& wanted) const
     }
     const std::u16string stem = PathStem(wanted);
     const std::u16string extension = PathExtension(wanted);
-    for (uint64_t n = 2;; ++n) {
-        std::u16string candidate = FormatText(u"%s_%u%s", {stem, n, extension});
+    uint64_t& next = nextSuffix_.try_emplace(wanted, 2).first->second;
+    for (;; ++next) {
+        std::u16string candidate = FormatText(u"%s_%u%s", {stem, next, extension});
         if (!writtenPaths_.contains(candidate)) {
             return candidate;
         }

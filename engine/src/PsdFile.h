@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,6 +62,9 @@ private:
     CFileEx& source_;
     std::u16string outputFolder_;
     std::unordered_set<std::u16string> writtenPaths_;
+    // Per wanted name, the suffix to try first, so that many sections naming
+    // the same files cost no more than a few tries each.
+    mutable std::unordered_map<std::u16string, uint64_t> nextSuffix_;
 };
 
 // Bytes in one uncompressed row: depth / 8 bytes per sample, and for a 1-bit

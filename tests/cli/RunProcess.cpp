@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +59,11 @@ ProcessResult RunProcess(const ProcessRequest& request)
             kill(child, SIGINT);
             interrupted = true;
         }
+        if (request.killAfterSeconds > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                request.killAfterSeconds) {
+            kill(child, SIGKILL);
+        }
         if (poll(fds, 2, 20) <= 0) {
             continue;
         }
@@ -77,8 +83,11 @@ ProcessResult RunProcess(const ProcessRequest& request)
         }
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 

@@ -1,0 +1,155 @@
+// The relay between the engine's callback on the worker and the window: what
+// each message does on screen, which progress messages cross threads, the
+// engine waiting on a message box, and the stop answer.
+#include "EngineBinding.h"
+#include "MarlMainThread.h"
+#include "ScriptedDialogs.h"
+#include "ShellFixture.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <string>
+
+namespace {
+
+struct EngineStep {
+    std::uint32_t message;
+    std::u16string text;
+    std::uint8_t percentage = 0;
+};
+
+// A worker that plays a scripted engine through RelayCallback, as the engine
+// calls it, instead of repairing anything.
+class TScriptedThread : public TMarlMainThread {
+public:
+    TScriptedThread(TMarlMainForm* form, std::vector<EngineStep> steps)
+        : TMarlMainThread(form, QString(), QString()), FSteps(std::move(steps))
+    {
+    }
+    // With no steps, asks whether to stop until told so.
+    std::atomic<std::uint32_t> stopAnswer{0};
+
+protected:
+    bool RepairFile(const QString&, const QString&, const TOptionsStruct*) override
+    {
+        TMarlMainThread* self = this;
+        const auto userData = reinterpret_cast<std::uintptr_t>(&self);
+        if (FSteps.empty()) {
+            for (int query = 0; query < 100000 && stopAnswer == 0; ++query) {
+                stopAnswer = RelayCallback(TESSEL_MSG_STOP_QUERY, 0, userData);
+                QThread::usleep(100);
+            }
+            return false;
+        }
+        for (EngineStep& step : FSteps) {
+            const std::uintptr_t parameter = step.message == TESSEL_MSG_PROGRESS
+                                                 ? reinterpret_cast<std::uintptr_t>(&step.percentage)
+                                                 : reinterpret_cast<std::uintptr_t>(step.text.c_str());
+            RelayCallback(step.message, parameter, userData);
+        }
+        return true;
+    }
+
+private:
+    std::vector<EngineStep> FSteps;
+};
+
+EngineStep Progress(std::uint8_t percentage) { return {TESSEL_MSG_PROGRESS, {}, percentage}; }
+
+}  // namespace
+
+class RelayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void messagesReachTheLogAsTheyShould();
+    void equalPercentagesCrossOnce();
+    void messageBoxKeepsTheEngineWaiting();
+    void stopQueryIsAnsweredFromTheStopRequest();
+
+private:
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TDialogsOverride> FUse;
+    std::unique_ptr<TTestMainForm> FForm;
+    QList<std::uint32_t> FDelivered;
+};
+
+void RelayTest::init()
+{
+    UseTestSettings();
+    FDialogs = std::make_unique<TScriptedDialogs>();
+    FUse = std::make_unique<TDialogsOverride>(*FDialogs);
+    FForm = std::make_unique<TTestMainForm>();
+    FForm->FormCreate({});
+    FDelivered.clear();
+    FForm->onMessage = [this](std::uint32_t message, std::uintptr_t) { FDelivered << message; };
+}
+
+void RelayTest::cleanup()
+{
+    FForm.reset();
+    FUse.reset();
+    FDialogs.reset();
+}
+
+void RelayTest::messagesReachTheLogAsTheyShould()
+{
+    TScriptedThread thread(FForm.get(), {{TESSEL_MSG_SOURCE, u"/in/a.psd"},
+                                         {TESSEL_MSG_LOG, u"Searching ..."},
+                                         {TESSEL_MSG_LOG, u"-"},
+                                         {TESSEL_MSG_FILE_WRITTEN, u"/out/Layer0.psd"},
+                                         {kReservedEngineMessage, u""},
+                                         {TESSEL_MSG_ERROR, u"Cannot write '/out/Layer1.psd'."}});
+    QVERIFY(RunRepairThread(thread, *FForm));
+
+    const QString separator(56, QLatin1Char('-'));
+    QCOMPARE(FForm->LogLines(), (QStringList{QStringLiteral("Searching ..."), separator, separator,
+                                             QStringLiteral("Cannot write '/out/Layer1.psd'."), separator}));
+    QCOMPARE(FDelivered, (QList<std::uint32_t>{TESSEL_MSG_SOURCE, TESSEL_MSG_LOG, TESSEL_MSG_LOG,
+                                               TESSEL_MSG_FILE_WRITTEN, TESSEL_MSG_ERROR}));
+    QVERIFY(FDialogs->messages.isEmpty());
+}
+
+void RelayTest::equalPercentagesCrossOnce()
+{
+    TScriptedThread thread(FForm.get(), {Progress(0), Progress(0), Progress(5), Progress(5), Progress(5),
+                                         {TESSEL_MSG_LOG, u"line"}, Progress(5), Progress(6), Progress(100),
+                                         Progress(100)});
+    QVERIFY(RunRepairThread(thread, *FForm));
+    QCOMPARE(FDelivered, (QList<std::uint32_t>{TESSEL_MSG_PROGRESS, TESSEL_MSG_PROGRESS, TESSEL_MSG_LOG,
+                                               TESSEL_MSG_PROGRESS, TESSEL_MSG_PROGRESS}));
+    QCOMPARE(FForm->Find<QProgressBar>("Gauge")->value(), 100);
+    QCOMPARE(FForm->Find<QLabel>("labProgress")->text(), QStringLiteral("100% completed"));
+}
+
+void RelayTest::messageBoxKeepsTheEngineWaiting()
+{
+    TScriptedThread thread(FForm.get(), {{TESSEL_MSG_MESSAGE_BOX, u"Cannot open file '/in/a.psd'!"},
+                                         {TESSEL_MSG_LOG, u"after the box"}});
+    bool engineWaited = false;
+    FDialogs->onMessage = [&](const TScriptedDialogs::Message&) {
+        QTest::qWait(200);  // the user reads the box; the window keeps running meanwhile
+        engineWaited = thread.isRunning() && !FForm->LogLines().contains(QStringLiteral("after the box"));
+    };
+    QVERIFY(RunRepairThread(thread, *FForm));
+    QVERIFY(engineWaited);
+    QCOMPARE(FDialogs->Texts(), QStringList{QStringLiteral("Cannot open file '/in/a.psd'!")});
+    QCOMPARE(FDialogs->messages.front().icon, TMsgIcon::Information);
+    QVERIFY(FForm->LogLines().contains(QStringLiteral("after the box")));
+}
+
+void RelayTest::stopQueryIsAnsweredFromTheStopRequest()
+{
+    TScriptedThread thread(FForm.get(), {});
+    QTimer::singleShot(100, FForm.get(), [this] { emit FForm->StopRequested(); });
+    QVERIFY(!RunRepairThread(thread, *FForm));
+    QCOMPARE(thread.stopAnswer.load(), 0xFFFFFFFFu);
+    QVERIFY(FDelivered.isEmpty());
+}
+
+QTEST_MAIN(RelayTest)
+#include "RelayTest.moc"

@@ -1,0 +1,75 @@
+// Takes the README's pictures of the main window offscreen: the Repair page
+// during and after a repair, the Options page and the About page.
+// Usage: shell_screenshots OUTPUT_FOLDER
+#include "ApplicationStyle.h"
+#include "ScriptedDialogs.h"
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget& window, const QString& path)
+{
+    const bool saved = window.grab().save(path);
+    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    InstallApplicationStyle(application);
+    UseTestSettings();
+
+    // A three-layer document with a destroyed header, followed by 48 MiB of
+    // other data, so that the scan takes a few seconds.
+    const QString folder = QDir::temp().filePath(QStringLiteral("tessel-example"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString source = folder + QStringLiteral("/poster.psd");
+    tessel::testing::WriteFile(source.toStdString(), DamagedDocument(48u << 20));
+
+    TScriptedDialogs dialogs;
+    TDialogsOverride use(dialogs);
+    TTestMainForm window;
+    window.FormCreate({});
+    window.show();
+    window.Find<QPushButton>("btnRepairTab")->click();
+
+    bool ok = true;
+    bool running = false;
+    window.onMessage = [&](std::uint32_t message, std::uintptr_t parameter) {
+        if (!running && message == TESSEL_MSG_PROGRESS && *reinterpret_cast<const std::uint8_t*>(parameter) >= 37) {
+            running = true;
+            window.FormWndProc(message, parameter);  // show this percentage before the picture
+            QApplication::processEvents();
+            ok = Save(window, output + QStringLiteral("/repair-running.png")) && ok;
+        }
+    };
+    window.Find<QLineEdit>("txtSrcFile")->setText(source);
+    window.Find<QPushButton>("btnRepair")->click();
+    window.onMessage = nullptr;
+    ok = Save(window, output + QStringLiteral("/repair-finished.png")) && ok;
+
+    window.Find<QPushButton>("btnOptionsTab")->click();
+    ok = Save(window, output + QStringLiteral("/options.png")) && ok;
+    window.Find<QPushButton>("btnAboutTab")->click();
+    ok = Save(window, output + QStringLiteral("/about.png")) && ok;
+
+    window.FormDestroy();
+    QDir(folder).removeRecursively();
+    return ok && running ? 0 : 1;
+}
