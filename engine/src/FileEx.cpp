@@ -66,7 +66,6 @@ bool CFileEx::Open(const std::u16string& path, std::optional<FileException>& err
     Close();
     shortRead_ = false;
     position_ = 0;
-    path_ = path;
     const std::string utf8Path = ToUtf8(path);
     auto fail = [&](int errorCode, FileErrorCause cause) {
         error.emplace(cause, errorCode, path);

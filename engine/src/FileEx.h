@@ -39,7 +39,6 @@ public:
     // returns false and fills `error` with the cause, the errno value and the path.
     bool Open(const std::u16string& path, std::optional<FileException>& error);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
 
     // Returns the number of bytes delivered; fewer than `count` only at the end of the file.
     size_t Read(void* destination, size_t count);
@@ -51,7 +50,6 @@ public:
     // The short-read flag: the last Read delivered fewer bytes than asked.
     bool IsEOF() const { return shortRead_; }
     uint32_t SectorSize() const { return sectorSize_; }
-    const std::u16string& GetFilePath() const { return path_; }
 
     // The bytes from the position to the end of the buffer that holds the
     // position; empty when no buffer does. Reads nothing and changes nothing:
@@ -93,7 +91,6 @@ private:
     size_t GuardedRead(uint64_t position, uint8_t* destination, size_t count);
 
     int fd_ = -1;
-    std::u16string path_;
     bool shortRead_ = false;
     std::unique_ptr<uint8_t[]> memory_;
     Buffer bufferA_;

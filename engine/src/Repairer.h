@@ -34,8 +34,6 @@ public:
     int32_t Repair(const TOptionsStruct* options, const std::u16string& sourcePath,
                    const std::u16string& outputFolder);
 
-    const COptions& Options() const { return options_; }
-
 private:
     // Opens the source and scans it, counting the files written.
     void OpenAndScan(const std::u16string& sourcePath, const std::u16string& outputFolder,
