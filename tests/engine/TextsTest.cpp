@@ -206,6 +206,9 @@ TEST(LanguageTable, NamesLanguagesByNumberCodeOrLocale)
     EXPECT_EQ(LanguageFromUserText("pt_BR.UTF-8"), 22);
     EXPECT_EQ(LanguageFromUserText("zh_CN"), 2052);
     EXPECT_EQ(LanguageFromUserText("zh_TW"), 1028);
+    EXPECT_EQ(LanguageFromUserText("zh_HK"), 2052);  // the first Chinese entry
+    EXPECT_EQ(LanguageFromUserText("PIG"), 22);
+    EXPECT_EQ(LanguageFromUserText("de_AT"), 7);
     EXPECT_EQ(LanguageFromUserText("en_GB"), 1033);
     EXPECT_EQ(LanguageFromUserText("C"), 1033);
     EXPECT_EQ(LanguageFromUserText("1034"), std::nullopt);
