@@ -1,0 +1,53 @@
+// Small operations the shell's windows share: names of files and settings,
+// texts, elapsed times, outgoing links, and a question series that remembers
+// "to all" answers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+
+class QWidget;
+class QCheckBox;
+class TDialogs;
+
+// `name` without its extension: cut at the last "." when it comes after the last "/".
+QString RemoveFileExt(const QString& name);
+// The settings name of a program file: its file name without folder and
+// extension, and without a final "64".
+QString GetRegAppName(const QString& exeName);
+// "<temporary folder>/File<n><ext>" for the smallest n at which no file
+// exists yet; the file is not created.
+QString GetUniqueTempFileName(const QString& ext);
+// The extension (without its dot) of the first mask of entry `index`
+// (1-based) of a "description|masks|..." filter; empty when there is no such entry.
+QString GetFilterExt(const QString& filter, int index);
+// Rich text as plain text: "<BR>" (any case) becomes a line break, every tag
+// is removed, and the entities &lt; &gt; &quot; &#39; &amp; are decoded.
+QString StripHtml(const QString& text);
+// "<caption without accelerator marks>: Yes" or ": No".
+QString CheckBoxStateText(const QCheckBox& checkBox);
+// Replaces every `oldText` (exact case) by `newText` in every line, in place.
+void ReplaceInLines(QStringList& lines, const QString& oldText, const QString& newText);
+// Width in pixels of `text` in the widget's font.
+int GetTextWidth(const QString& text, const QWidget& widget);
+// Expands a time pattern for `elapsed`: quoted parts are copied, h, n, s and
+// z give hours, minutes, seconds and milliseconds (hh, nn, ss, zzz with
+// leading zeros), anything else is copied; then "%d" becomes the whole days.
+QString FormatElapsedTime(const QString& pattern, std::chrono::milliseconds elapsed);
+
+// The "TrackingCode" value of the program's settings; empty when absent.
+QString GetTrackingCode();
+// `url` with the campaign parameter "utm_source=<code>" added when there is a tracking code.
+QString AddTrackingCode(const QString& url);
+// Opens a web address (http, https, mailto) or a local file or folder with the
+// desktop's default handler. Other kinds of address are refused. Returns
+// whether the desktop took it.
+bool ShellOpen(const QString& target);
+
+// One question of a series. Returns whether to go on with this item; sets
+// `cancelled` when the user ends the whole series. "Yes to All" and "No to
+// All" are kept in `yesToAll` and `noToAll` and answer later questions
+// without asking. Without dialogs, every question is answered yes.
+bool ConfirmForAll(TDialogs* dialogs, QWidget* owner, const QString& text, bool& yesToAll, bool& cancelled,
+                   bool& noToAll);

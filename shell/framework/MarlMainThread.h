@@ -1,0 +1,64 @@
+// The worker of one repair: a thread that makes one engine call for one file
+// with the options captured when the thread object was created.
+#pragma once
+
+#include "tessel/Tessel.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+
+class TMarlMainForm;
+
+class TMarlMainThread : public QThread {
+public:
+    // Captures the form's options now (GetRepairOptionsStruct); with no form,
+    // the options stay zero and nothing is relayed.
+    TMarlMainThread(TMarlMainForm* mainForm, QString srcFile, QString dstFile);
+    // Stops a thread that still runs and waits for it.
+    ~TMarlMainThread() override;
+
+    bool IsSuccessful() const { return FSuccessful; }
+
+    // Any thread: asks the repair to stop at the engine's next stop query.
+    void RequestStop();
+    // Worker side, asked before every scanned byte: whether a stop was requested.
+    bool IsStopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
+    const TOptionsStruct& Options() const { return FOptionsStruct; }
+
+    // Worker side: runs the form's handling of the message on the user-interface
+    // thread and returns when it ran.
+    void RelayToForm(std::uint32_t message, std::uintptr_t parameter);
+    // Worker side: relays a progress message only when its percentage differs
+    // from the last one relayed, since the window does nothing for an unchanged
+    // value and a cross-thread round trip per scanned byte would dominate the repair.
+    void RelayProgress(std::uint8_t percentage, std::uintptr_t parameter)
+    {
+        if (percentage != FLastRelayedPercentage) {
+            FLastRelayedPercentage = percentage;
+            RelayToForm(TESSEL_MSG_PROGRESS, parameter);
+        }
+    }
+
+protected:
+    // The thread body: one call of RepairFile.
+    void run() final;
+    // Repairs `srcFile` into `dstFile` with `options`; returns whether anything was recovered.
+    virtual bool RepairFile(const QString& srcFile, const QString& dstFile, const TOptionsStruct* options) = 0;
+
+private:
+    TMarlMainForm* FMainForm;
+    QString FSrcFile;
+    QString FDstFile;
+    TOptionsStruct FOptionsStruct{};
+    bool FSuccessful = false;
+    int FLastRelayedPercentage = -1;  // touched by the worker only
+    std::atomic<bool> FStopRequested{false};
+};
+
+// Runs the thread at time-critical priority (where the system allows it) and
+// waits for its end with the user-interface events running, so the window
+// stays live and a stop request of the form reaches the thread. Returns the
+// thread's result.
+bool RunRepairThread(TMarlMainThread& thread, TMarlMainForm& form);
