@@ -77,10 +77,11 @@ Figures Measure(const std::function<void()>& work)
     return figures;
 }
 
-// Runs a whole command; its wall time and peak memory.
-Figures MeasureCommand(const std::vector<std::string>& command)
+// Runs a whole command; its wall time and peak memory. Any exit status above
+// `highestSuccess` counts as a failure.
+Figures MeasureCommand(const std::vector<std::string>& command, int highestSuccess = 0)
 {
-    return Measure([&command] {
+    return Measure([&command, highestSuccess] {
         std::vector<char*> argv;
         for (const std::string& word : command) {
             argv.push_back(const_cast<char*>(word.c_str()));
@@ -97,7 +98,7 @@ Figures MeasureCommand(const std::vector<std::string>& command)
         int status = 0;
         rusage usage{};
         wait4(grandchild, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > highestSuccess) {
             _exit(1);
         }
     });
@@ -208,7 +209,7 @@ int main(int argc, char** argv)
              floorRate);
     std::filesystem::remove_all(out);
     PrintRow("command line (tessel --quiet)", documentBytes,
-             MeasureCommand({tessel, "repair", "--quiet", documentFile, "-o", out}), floorRate);
+             MeasureCommand({tessel, "repair", "--quiet", documentFile, "-o", out}, 1), floorRate);
 
     if (peers) {
         const std::string peerOut = workdir + "/peer";
@@ -223,6 +224,8 @@ int main(int argc, char** argv)
             std::printf("peer: psd-tools not installed, skipped\n");
         }
         if (CommandExists("convert")) {
+            // Debian's ImageMagick policy caps memory and disk; a document over
+            // them fails, as it would for a user.
             PrintRow("peer: ImageMagick (every layer)", documentBytes,
                      MeasureCommand({"convert", documentFile, peerOut + "/layer-%d.tif"}), floorRate);
         } else {
