@@ -29,8 +29,9 @@ public:
     static uint32_t Callback(uint32_t message, uintptr_t parameter, uintptr_t userData);
 
 private:
-    void OnProgress(uint8_t percentage);
-    void OnMessage(uint32_t message, std::u16string_view text);
+    // Out of line, so that the per-byte path of Callback stays a few instructions.
+    [[gnu::noinline]] void OnProgress(uint8_t percentage);
+    [[gnu::noinline]] void OnMessage(uint32_t message, std::u16string_view text);
     void PrintLine(const std::u16string& text);
     void ClearProgressLine();
 

@@ -10,12 +10,6 @@
 #include <unistd.h>
 
 namespace tessel {
-namespace {
-
-constexpr size_t kBufferBytes = 1 << 20;
-
-}  // namespace
-
 COutputFile::~COutputFile()
 {
     if (fd_ >= 0) {
@@ -32,7 +26,8 @@ bool COutputFile::Create(const std::u16string& path, std::optional<FileException
 {
     path_ = path;
     const std::string utf8Path = ToUtf8(path);
-    fd_ = ::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // Read access too, for copies of what was written (RepeatTail).
+    fd_ = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) {
         const int errorCode = errno;
         error.emplace(CauseFromErrno(errorCode, utf8Path), errorCode, path);
@@ -60,7 +55,7 @@ bool COutputFile::Create(const std::u16string& path, std::optional<FileException
     return true;
 }
 
-void COutputFile::Put(const uint8_t* bytes, size_t count)
+void COutputFile::PutAcrossFlushes(const uint8_t* bytes, size_t count)
 {
     while (count > 0) {
         if (buffered_ == kBufferBytes) {
@@ -74,7 +69,7 @@ void COutputFile::Put(const uint8_t* bytes, size_t count)
     }
 }
 
-void COutputFile::Fill(uint8_t value, uint64_t count)
+void COutputFile::FillAcrossFlushes(uint8_t value, uint64_t count)
 {
     while (count > 0) {
         if (buffered_ == kBufferBytes) {
@@ -116,7 +111,42 @@ void COutputFile::FlushBuffer()
         }
         written += static_cast<size_t>(got);
     }
+    flushed_ += buffered_;
     buffered_ = 0;
+}
+
+void COutputFile::RepeatTail(uint64_t length, int times)
+{
+    FlushBuffer();
+    const uint64_t start = flushed_ - length;
+    for (int copy = 0; copy < times; ++copy) {
+        uint64_t done = 0;
+        while (done < length) {
+            loff_t from = static_cast<loff_t>(start + done);
+            loff_t to = static_cast<loff_t>(flushed_);
+            const ssize_t got = copy_file_range(fd_, &from, fd_, &to, length - done, 0);
+            if (got > 0) {
+                done += static_cast<uint64_t>(got);
+                flushed_ += static_cast<uint64_t>(got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                ThrowFileError(errno, path_);
+            }
+            // The kernel cannot copy here: read the bytes back and write them.
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, kBufferBytes));
+            const ssize_t read = pread(fd_, buffer_.get(), piece, static_cast<off_t>(start + done));
+            if (read <= 0) {
+                ThrowFileError(read < 0 ? errno : EIO, path_);
+            }
+            buffered_ = static_cast<size_t>(read);
+            FlushBuffer();
+            done += static_cast<uint64_t>(read);
+        }
+    }
 }
 
 void COutputFile::Close()

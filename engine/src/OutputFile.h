@@ -5,6 +5,7 @@
 #include "ByteSink.h"
 #include "Exceptions.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,29 @@ public:
 
     // Creates or replaces the file. On failure returns false and fills `error`.
     bool Create(const std::u16string& path, std::optional<FileException>& error);
-    void Put(const uint8_t* bytes, size_t count) override;
-    void Fill(uint8_t value, uint64_t count) override;
+    // Runs of a few bytes come by the million when rows are decoded, so the
+    // common case, room in the buffer, is handled inline.
+    void Put(const uint8_t* bytes, size_t count) override
+    {
+        if (count <= kBufferBytes - buffered_) {
+            std::memcpy(buffer_.get() + buffered_, bytes, count);
+            buffered_ += count;
+        } else {
+            PutAcrossFlushes(bytes, count);
+        }
+    }
+    void Fill(uint8_t value, uint64_t count) override
+    {
+        if (count <= kBufferBytes - buffered_) {
+            std::memset(buffer_.get() + buffered_, value, count);
+            buffered_ += count;
+        } else {
+            FillAcrossFlushes(value, count);
+        }
+    }
+    // Appends `times` copies of the last `length` bytes written, copied by the
+    // kernel where it can, so that a channel written again is not decoded again.
+    void RepeatTail(uint64_t length, int times);
     void PutU16(uint16_t value);  // big-endian
     void PutU32(uint32_t value);  // big-endian
     // Writes what is buffered and closes; throws on a failed write.
@@ -30,12 +52,17 @@ public:
     const std::u16string& Path() const { return path_; }
 
 private:
+    static constexpr size_t kBufferBytes = 1 << 20;
+
+    void PutAcrossFlushes(const uint8_t* bytes, size_t count);
+    void FillAcrossFlushes(uint8_t value, uint64_t count);
     void FlushBuffer();
 
     int fd_ = -1;
     std::u16string path_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t buffered_ = 0;
+    uint64_t flushed_ = 0;  // bytes already handed to the file
 };
 
 // Bytes that may still be written to the volume holding `folder`; nothing

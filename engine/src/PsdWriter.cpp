@@ -110,9 +110,9 @@ void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u
     WriteColorModeData(*file, document, TESSEL_MODE_RGB);
     WriteEmptySections(*file);
     file->PutU16(0);
-    for (int copy = 0; copy < 3; ++copy) {
-        EmitChannel(document.Source(), transparency->source, layer.height, rowLength, *file);
-    }
+    // Red, green and blue are the same channel.
+    EmitChannel(document.Source(), transparency->source, layer.height, rowLength, *file);
+    file->RepeatTail(static_cast<uint64_t>(layer.height) * rowLength, 2);
     FinishOutputFile(document, *file);
 }
 

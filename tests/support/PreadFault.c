@@ -3,8 +3,8 @@
  *   unreadable sectors; a read that touches a range fails whole.
  *     TESSEL_FAULT_FILE    the file's real path
  *     TESSEL_FAULT_RANGES  "start-end,start-end" (end excluded)
- * - write fails with ENOSPC once a number of bytes went to files in a folder,
- *   as on a disk that fills up.
+ * - write and copy_file_range fail with ENOSPC once a number of bytes went to
+ *   files in a folder, as on a disk that fills up.
  *     TESSEL_FAULT_WRITE_DIR    the folder's real path
  *     TESSEL_FAULT_WRITE_LIMIT  bytes that may still be written there */
 #define _GNU_SOURCE
@@ -81,25 +81,49 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
     return Forward("pread64", fd, buffer, count, offset);
 }
 
-ssize_t write(int fd, const void* buffer, size_t count)
+/* Cuts `count` to the room left when `fd` is in the watched folder; -1 when
+ * there is none left. */
+static long long AllowedBytes(int fd, size_t count)
 {
     const char* folder = getenv("TESSEL_FAULT_WRITE_DIR");
     const char* limit = getenv("TESSEL_FAULT_WRITE_LIMIT");
-    if (folder != NULL && limit != NULL) {
-        char target[4096];
-        FdPath(fd, target, sizeof target);
-        if (strncmp(target, folder, strlen(folder)) == 0) {
-            const long long room = atoll(limit) - g_written;
-            if (room <= 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            if ((long long)count > room) {
-                count = (size_t)room;
-            }
-            g_written += (long long)count;
-        }
+    if (folder == NULL || limit == NULL) {
+        return (long long)count;
+    }
+    char target[4096];
+    FdPath(fd, target, sizeof target);
+    if (strncmp(target, folder, strlen(folder)) != 0) {
+        return (long long)count;
+    }
+    const long long room = atoll(limit) - g_written;
+    if (room <= 0) {
+        return -1;
+    }
+    const long long allowed = (long long)count > room ? room : (long long)count;
+    g_written += allowed;
+    return allowed;
+}
+
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    const long long allowed = AllowedBytes(fd, count);
+    if (allowed < 0) {
+        errno = ENOSPC;
+        return -1;
     }
     WriteFunction real = (WriteFunction)dlsym(RTLD_NEXT, "write");
-    return real(fd, buffer, count);
+    return real(fd, buffer, (size_t)allowed);
+}
+
+typedef ssize_t (*CopyFunction)(int, loff_t*, int, loff_t*, size_t, unsigned int);
+
+ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t count, unsigned int flags)
+{
+    const long long allowed = AllowedBytes(out, count);
+    if (allowed < 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    CopyFunction real = (CopyFunction)dlsym(RTLD_NEXT, "copy_file_range");
+    return real(in, inOffset, out, outOffset, (size_t)allowed, flags);
 }
