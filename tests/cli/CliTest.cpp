@@ -139,7 +139,7 @@ TEST(Cli, UnreadableSectorsReadAsZerosWithoutAnError)
 
     const std::string realPath = std::filesystem::canonical(dir / "failing.psd").string();
     const ProcessResult failing = Tessel({"repair", "-q", dir / "failing.psd", "-o", dir / "from-failing"},
-                                         {"LD_PRELOAD=" PREAD_FAULT_LIBRARY, "TESSEL_FAULT_FILE=" + realPath,
+                                         {"LD_PRELOAD=" FAULT_SHIM_LIBRARY, "TESSEL_FAULT_FILE=" + realPath,
                                           "TESSEL_FAULT_RANGES=" + ranges, "ASAN_OPTIONS=verify_asan_link_order=0"});
     const ProcessResult clean = Tessel({"repair", "-q", dir / "zeroed.psd", "-o", dir / "from-zeroed"});
     EXPECT_EQ(failing.standardError, "");
@@ -172,7 +172,7 @@ TEST(Cli, DiskFullEndsTheRecoveryAndKeepsTheFilesWritten)
     // Room for the merged image (1848 bytes) and a part of the next file.
     const ProcessResult result =
         Tessel({"repair", dir / "doc.psd", "-o", out},
-               {"LD_PRELOAD=" PREAD_FAULT_LIBRARY, "TESSEL_FAULT_WRITE_DIR=" + out, "TESSEL_FAULT_WRITE_LIMIT=2500",
+               {"LD_PRELOAD=" FAULT_SHIM_LIBRARY, "TESSEL_FAULT_WRITE_DIR=" + out, "TESSEL_FAULT_WRITE_LIMIT=2500",
                 "ASAN_OPTIONS=verify_asan_link_order=0"});
     EXPECT_EQ(Lines(result.standardOutput), std::vector<std::string>{out + "/doc_1.psd"});
     EXPECT_NE(result.standardError.find("Error 2: General error. Disk full while accessing " + out +
@@ -181,6 +181,24 @@ TEST(Cli, DiskFullEndsTheRecoveryAndKeepsTheFilesWritten)
         << result.standardError;
     EXPECT_EQ(ReadFile(out + "/doc_1.psd").size(), 1848u);
     EXPECT_TRUE(std::filesystem::exists(out + "/Layer0_mask.psd"));  // kept as far as it got
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST(Cli, ExhaustedMemoryEndsTheRecoveryAndKeepsTheFilesWritten)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer owns malloc";
+#endif
+    TempDir dir;
+    WriteFile(dir / "doc.psd", BuildDocument(TwoLayerDocument()));
+    // Every output file takes one large buffer: the merged image gets one,
+    // the first layer's transparency file does not.
+    const ProcessResult result = Tessel({"repair", dir / "doc.psd", "-o", dir / "out"},
+                                        {"LD_PRELOAD=" FAULT_SHIM_LIBRARY, "TESSEL_FAULT_LARGE_ALLOCATIONS=1"});
+    EXPECT_EQ(Lines(result.standardOutput), std::vector<std::string>{dir / "out/doc_1.psd"});
+    EXPECT_NE(result.standardError.find("Error 2: General error. Out of memory."), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(ReadFile(dir / "out/doc_1.psd").size(), 1848u);
     EXPECT_EQ(result.exitStatus, 0);
 }
 

@@ -118,7 +118,7 @@ TEST_F(FileExTest, UnsupportedOperationsThrow)
 // Needs the pread shim (LD_PRELOAD), which the test run sets up.
 TEST_F(FileExTest, UnreadableSectorReadsAsZerosAndReadingGoesOn)
 {
-    if (std::getenv("LD_PRELOAD") == nullptr || std::strstr(std::getenv("LD_PRELOAD"), "pread_fault") == nullptr) {
+    if (std::getenv("LD_PRELOAD") == nullptr || std::strstr(std::getenv("LD_PRELOAD"), "fault_shim") == nullptr) {
         GTEST_SKIP() << "the pread fault shim is not preloaded";
     }
     const Bytes contents = Pattern(300000);

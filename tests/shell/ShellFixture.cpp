@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "LangIni.h"
 #include "MarlLoadStr.h"
@@ -42,6 +43,8 @@ QStringList TTestMainForm::LogLines() const
 {
     return Find<QPlainTextEdit>("txtRepairLog")->toPlainText().split(QLatin1Char('\n'));
 }
+
+bool TTestMainForm::IsElapsedTimerRunning() const { return Timer->isActive(); }
 
 bool TTestMainForm::CheckDstFreeSpace(const QString& srcFile, const QString& dstFolder)
 {

@@ -34,6 +34,7 @@ public:
     void FormWndProc(std::uint32_t message, std::uintptr_t parameter) override;
 
     QStringList LogLines() const;
+    bool IsElapsedTimerRunning() const;
     template <typename Control>
     Control* Find(const char* name) const
     {

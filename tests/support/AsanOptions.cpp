@@ -1,4 +1,4 @@
-// In sanitizer builds, tests preload the pread shim (see PreadFault.c) ahead
+// In sanitizer builds, tests preload the fault shim (see FaultShim.c) ahead
 // of the AddressSanitizer runtime; that order is intended.
 extern "C" const char* __asan_default_options()
 {
