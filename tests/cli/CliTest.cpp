@@ -194,7 +194,7 @@ TEST(Cli, ExhaustedMemoryEndsTheRecoveryAndKeepsTheFilesWritten)
     // Every output file takes one large buffer: the merged image gets one,
     // the first layer's transparency file does not.
     const ProcessResult result = Tessel({"repair", dir / "doc.psd", "-o", dir / "out"},
-                                        {"LD_PRELOAD=" FAULT_SHIM_LIBRARY, "TESSEL_FAULT_LARGE_ALLOCATIONS=1"});
+                                        {"LD_PRELOAD=" MEMORY_SHIM_LIBRARY, "TESSEL_FAULT_LARGE_ALLOCATIONS=1"});
     EXPECT_EQ(Lines(result.standardOutput), std::vector<std::string>{dir / "out/doc_1.psd"});
     EXPECT_NE(result.standardError.find("Error 2: General error. Out of memory."), std::string::npos)
         << result.standardError;

@@ -7,9 +7,6 @@
  *   files in a folder, as on a disk that fills up.
  *     TESSEL_FAULT_WRITE_DIR    the folder's real path
  *     TESSEL_FAULT_WRITE_LIMIT  bytes that may still be written there
- * - malloc of 1 MiB or more fails once a number of such blocks were given, as
- *   when memory runs out.
- *     TESSEL_FAULT_LARGE_ALLOCATIONS  how many large blocks succeed
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -130,20 +127,4 @@ ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, si
     }
     CopyFunction real = (CopyFunction)dlsym(RTLD_NEXT, "copy_file_range");
     return real(in, inOffset, out, outOffset, (size_t)allowed, flags);
-}
-
-extern void* __libc_malloc(size_t size);
-
-static long long g_largeAllocations = 0;
-
-void* malloc(size_t size)
-{
-    if (size >= (1u << 20)) {
-        const char* allowed = getenv("TESSEL_FAULT_LARGE_ALLOCATIONS");
-        if (allowed != NULL && ++g_largeAllocations > atoll(allowed)) {
-            errno = ENOMEM;
-            return NULL;
-        }
-    }
-    return __libc_malloc(size);
 }
