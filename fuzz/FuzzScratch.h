@@ -16,13 +16,13 @@ namespace tessel::fuzz {
 
 class Scratch {
 public:
-    // Output files are capped at 16 MiB: a damaged size may announce an image
+    // Output files are capped at 1 MiB: a damaged size may announce an image
     // of gigabytes, which the engine writes when the disk has room; here such
     // a write fails (EFBIG) and ends the input quickly instead of counting as a hang.
     Scratch()
     {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16u << 20, 16u << 20};
+        const rlimit limit{1u << 20, 1u << 20};
         setrlimit(RLIMIT_FSIZE, &limit);
         const std::filesystem::path base =
             std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
