@@ -133,7 +133,10 @@ std::u16string LoadTextByDefaultLookup(TextId id)
 
 std::u16string LoadEngineText(TextId id)
 {
-    for (const std::uint16_t langId : {g_engineLanguage, kEnglishLangId}) {
+    // A regional language without texts of its own (3082 Spanish, 3079
+    // German (Austria)) speaks its neutral form (10, 7) before English.
+    const auto neutral = static_cast<std::uint16_t>(g_engineLanguage & 0x3FF);
+    for (const std::uint16_t langId : {g_engineLanguage, neutral, kEnglishLangId}) {
         if (const std::u16string* text = FindText(langId, id)) {
             return *text;
         }

@@ -42,7 +42,8 @@ std::uint16_t EngineLanguage();
 // environment names none ("C", unset).
 std::u16string LoadTextByDefaultLookup(TextId id);
 
-// The engine-wide language, then English, then the default lookup, then "".
+// The engine-wide language, then its neutral form, then English, then the
+// default lookup, then "".
 std::u16string LoadEngineText(TextId id);
 
 // Text `id` formatted with the exception's text (cut to 4095 units), or with

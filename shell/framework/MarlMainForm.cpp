@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -31,12 +30,6 @@ namespace {
 
 // Posted to the window by its first showing; handled once it is on screen.
 const QEvent::Type kDeferredStartEvent = static_cast<QEvent::Type>(QEvent::User + 2000);
-
-QString LanguageCaption(const tessel::LanguageInfo& language)
-{
-    const QString name = QLocale(QString::fromLatin1(language.localeTag)).nativeLanguageName();
-    return name.isEmpty() ? QString::fromLatin1(language.threeLetterCode) : name;
-}
 
 }  // namespace
 
@@ -52,7 +45,7 @@ std::optional<int> TMarlMainForm::FormCreate(const QStringList& arguments)
     FillLanguageList();
     LoadSettings();
     FLinks = {FSetting->ProductURL, FSetting->SupportURL, FSetting->FacebookURL, FSetting->FeedbackURL};
-    FAppLang->SetCurrentLangID(static_cast<std::uint16_t>(cmbLang->currentData().toUInt()));
+    FAppLang->SetCurLangInfo(SelectedLangInfo());
     LoadLangStrings();
     FHFormWnd = std::make_unique<TEngineMessageWindow>(*this);
     FInRepair = FIsStopping = FInBatchRepair = FIsBatchStopping = false;
@@ -78,28 +71,32 @@ void TMarlMainForm::FormDestroy()
 void TMarlMainForm::FillLanguageList()
 {
     cmbLang->clear();
-    for (const tessel::LanguageInfo& language : TAppLang::Languages()) {
-        cmbLang->addItem(LanguageCaption(language), language.langId);
+    for (const TLangInfo& language : TAppLang::LanguageTable()) {
+        cmbLang->addItem(TAppLang::LangListCaption(language), language.LangID);
     }
 }
 
 void TMarlMainForm::SelectLanguage(const QString& code)
 {
+    // The stored code must match exactly, letter case included.
+    const TLangInfoArray& languages = TAppLang::LanguageTable();
     cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1);
-    const auto languages = TAppLang::Languages();
-    for (int i = 0; i < cmbLang->count() && i < static_cast<int>(languages.size()); ++i) {
-        if (QString::fromLatin1(languages[i].threeLetterCode) == code) {
+    for (int i = 0; i < cmbLang->count() && i < languages.size(); ++i) {
+        if (languages[i].LangStr == code) {
             cmbLang->setCurrentIndex(i);
             return;
         }
     }
 }
 
-QString TMarlMainForm::SelectedLangStr() const
+TLangInfo TMarlMainForm::SelectedLangInfo() const
 {
-    const auto languages = TAppLang::Languages();
-    const int index = cmbLang->currentIndex() >= 0 ? cmbLang->currentIndex() : 0;
-    return QString::fromLatin1(languages[static_cast<size_t>(index)].threeLetterCode);
+    const TLangInfoArray& languages = TAppLang::LanguageTable();
+    const int index = cmbLang->currentIndex();
+    if (index >= 0 && index < languages.size()) {
+        return languages[index];
+    }
+    return languages.isEmpty() ? TLangInfo{} : languages.first();
 }
 
 void TMarlMainForm::LoadSettings()
@@ -117,7 +114,7 @@ void TMarlMainForm::SaveSettings()
     FSetting->TempDir = txtTempDir->text();
     FSetting->BufSize = txtBufSize->value();
     FSetting->AutoUpdate = chkAutoUpdate->isChecked();
-    FSetting->Language = SelectedLangStr();
+    FSetting->Language = SelectedLangInfo().LangStr;
 }
 
 void TMarlMainForm::LoadLangStrings()
@@ -253,7 +250,7 @@ void TMarlMainForm::SubTabChange(QAbstractButton* subTabButton)
 
 void TMarlMainForm::cmbLangChange()
 {
-    FAppLang->SetCurrentLangID(static_cast<std::uint16_t>(cmbLang->currentData().toUInt()));
+    FAppLang->SetCurLangInfo(SelectedLangInfo());
     LoadLangStrings();
     ApplyStrings();
     LanguageChanged();

@@ -4,6 +4,7 @@
 // the product's form implements.
 #pragma once
 
+#include "AppLang.h"
 #include "MarlSetting.h"
 #include "tessel/Tessel.h"
 
@@ -28,7 +29,6 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
-class TAppLang;
 class TDragEdit;
 class TEngineMessageWindow;
 class TLangIni;
@@ -226,7 +226,8 @@ private:
     QWidget* CreateFooter();
     void FillLanguageList();
     void SelectLanguage(const QString& code);
-    QString SelectedLangStr() const;
+    // The table entry of the selected language, the first one with no selection.
+    TLangInfo SelectedLangInfo() const;
     void SetRepairButtonLook(bool running);
     // The single-file repair of the two fields, from validation to the result;
     // returns whether files were recovered and the repair was not stopped.

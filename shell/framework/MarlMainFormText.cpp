@@ -77,13 +77,20 @@ void TMarlMainForm::ApplyStrings()
     chkAutoUpdate->setText(SAutoUpdate);
     labLanguage->setText(SLanguagePromptLabel);
 
-    const QString noProgress = FormatText(SGaugePercentCompleted, {0u});
-    labProgress->setText(noProgress);
-    labBatchProgress->setText(noProgress);
-    const QString noTime = FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0));
-    labConsumedTime->setText(noTime);
-    labBatchConsumedTime->setText(noTime);
-    Timer->stop();
+    if (FInRepair) {
+        // The language may change while a file is repaired: the progress and
+        // the running clock are shown again in the new language.
+        labProgress->setText(FormatText(SGaugePercentCompleted, {static_cast<unsigned>(Gauge->value())}));
+        labConsumedTime->setText(ElapsedLabelText());
+    } else {
+        const QString noProgress = FormatText(SGaugePercentCompleted, {0u});
+        labProgress->setText(noProgress);
+        labBatchProgress->setText(noProgress);
+        const QString noTime = FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0));
+        labConsumedTime->setText(noTime);
+        labBatchConsumedTime->setText(noTime);
+        Timer->stop();
+    }
 
     btnRepairTab->setToolTip(SbtnRepairTabHint);
     btnBatchRepairTab->setToolTip(SbtnBatchRepairTabHint);

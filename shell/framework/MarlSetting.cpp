@@ -26,7 +26,7 @@ void TMarlSetting::LoadSetting()
     TempDir = store.ReadString(QStringLiteral("TempDir"), DefaultTempDir());
     BufSize = store.ReadInteger(QStringLiteral("BufSize"), 512);
     AutoUpdate = store.ReadBool(QStringLiteral("AutoUpdate"), true);
-    Language = store.ReadString(QStringLiteral("Language"), TAppLang::DefaultLangStr());
+    Language = store.ReadString(QStringLiteral("Language"), TAppLang::GetUserDefaultLangStr());
     ProductURL = store.ReadString(QStringLiteral("ProductURL"), FDefaultLinks.product);
     SupportURL = store.ReadString(QStringLiteral("SupportURL"), FDefaultLinks.support);
     FacebookURL = store.ReadString(QStringLiteral("FacebookURL"), FDefaultLinks.facebook);

@@ -21,6 +21,8 @@ public:
     // The section's entries as "name=value" lines, in file order; empty when
     // the section is missing.
     QStringList SectionValues(const QString& section) const;
+    // The names of the sections, in lower case.
+    QStringList SectionNames() const { return FSections.keys(); }
 
 private:
     struct Section {

@@ -47,9 +47,14 @@ QString TTextArg::Render(QChar conversion) const
     return isSigned ? QString::number(signedValue) : QString::number(unsignedValue);
 }
 
+bool SamePlaceholders(const QString& text, const QString& englishDefault)
+{
+    return Placeholders(text) == Placeholders(englishDefault);
+}
+
 QString FormatText(const QString& text, const QString& englishDefault, std::initializer_list<TTextArg> args)
 {
-    const QString& pattern = Placeholders(text) == Placeholders(englishDefault) ? text : englishDefault;
+    const QString& pattern = SamePlaceholders(text, englishDefault) ? text : englishDefault;
     QString result;
     qsizetype copiedUpTo = 0;
     const TTextArg* nextArg = args.begin();

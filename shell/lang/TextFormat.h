@@ -31,6 +31,9 @@ private:
     std::variant<QString, qint64, quint64> FValue;
 };
 
+// Whether `text` has the placeholders of `englishDefault`, in the same order.
+bool SamePlaceholders(const QString& text, const QString& englishDefault);
+
 // The slot's text with its placeholders filled from `args`, in order.
 QString FormatText(const TTextSlot& slot, std::initializer_list<TTextArg> args);
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+// The maker's web host; links to it are sent to the current language's part of the site.
+inline const QString kMakerHostName = QStringLiteral("www.quorvane.com");
 inline const QString kProductTitle = QStringLiteral("Quorvane PSD Repair");
 inline const QString kMakerHomeURL = QStringLiteral("https://www.quorvane.com/");
 inline const QString kProductURL = QStringLiteral("https://www.quorvane.com/psd-repair/");

@@ -78,6 +78,10 @@ TEST(EngineTexts, FollowTheLanguageRule)
         ScopedLanguage unknown(9999);
         EXPECT_EQ(LoadEngineText(TextId::ReadMergedImage), u"Read merged image data.");
     }
+    {
+        ScopedLanguage spanish(3082);  // Spanish (modern sort) speaks the neutral Spanish texts
+        EXPECT_EQ(LoadEngineText(TextId::ReadMergedImage), TableTexts(10).at(14));
+    }
     ScopedEnvironment environment({{"LANG", "C"}});
     EXPECT_EQ(LoadEngineText(static_cast<TextId>(77)), u"");
     const std::u16string shareViolation = LoadEngineText(TextId::ShareViolation);

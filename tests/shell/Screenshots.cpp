@@ -1,11 +1,14 @@
 // Takes the README's pictures of the main window offscreen: the Repair page
-// during and after a repair, the Options page and the About page.
+// during and after a repair, the Options page and the About page, and the
+// window in German and in Japanese.
 // Usage: shell_screenshots OUTPUT_FOLDER
 #include "ApplicationStyle.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -19,6 +22,26 @@ bool Save(QWidget& window, const QString& path)
     const bool saved = window.grab().save(path);
     std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
+}
+
+// The shipped language files, under the name this program looks for.
+void InstallLanguageFile(const QString& code)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Lang");
+    const QString target = folder + QLatin1Char('/') + TestProgramName() + QLatin1Char('_') + code + QStringLiteral(".ini");
+    QDir().mkpath(folder);
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(TESSEL_RESOURCES_DIR "/Lang/TesselStudio_") + code + QStringLiteral(".ini"), target);
+}
+
+bool SaveInLanguage(TTestMainForm& window, int langId, const QString& code, const QString& path)
+{
+    InstallLanguageFile(code);
+    auto* languages = window.Find<QComboBox>("cmbLang");
+    languages->setCurrentIndex(languages->findData(langId));
+    window.Find<QPushButton>("btnRepairTab")->click();
+    QApplication::processEvents();  // lays the window out for the new captions
+    return Save(window, path);
 }
 
 }  // namespace
@@ -68,6 +91,8 @@ int main(int argc, char** argv)
     ok = Save(window, output + QStringLiteral("/options.png")) && ok;
     window.Find<QPushButton>("btnAboutTab")->click();
     ok = Save(window, output + QStringLiteral("/about.png")) && ok;
+    ok = SaveInLanguage(window, 7, QStringLiteral("DEU"), output + QStringLiteral("/main-window-de.png")) && ok;
+    ok = SaveInLanguage(window, 1041, QStringLiteral("JPN"), output + QStringLiteral("/main-window-ja.png")) && ok;
 
     window.FormDestroy();
     QDir(folder).removeRecursively();
