@@ -51,6 +51,10 @@ LanguageTexts BuildTables()
     return tables;
 }
 
+// A regional language without texts of its own (3082 Spanish, 3079 German
+// (Austria)) speaks its neutral form (10, 7).
+std::uint16_t NeutralLanguage(std::uint16_t langId) { return static_cast<std::uint16_t>(langId & 0x3FF); }
+
 const std::u16string* FindText(std::uint16_t langId, TextId id)
 {
     const TextTable& table = TableTexts(langId);
@@ -110,6 +114,15 @@ const TextTable& TableTexts(std::uint16_t langId)
     return found == tables.end() ? empty : found->second;
 }
 
+std::vector<std::uint16_t> TextLanguages()
+{
+    std::vector<std::uint16_t> languages;
+    for (size_t i = 0; i < kEmbeddedTextFileCount; ++i) {
+        languages.push_back(kEmbeddedTextFiles[i].langId);
+    }
+    return languages;
+}
+
 void SetEngineLanguage(std::uint16_t langId) { g_engineLanguage = langId; }
 
 std::uint16_t EngineLanguage() { return g_engineLanguage; }
@@ -117,15 +130,9 @@ std::uint16_t EngineLanguage() { return g_engineLanguage; }
 std::u16string LoadTextByDefaultLookup(TextId id)
 {
     const std::uint16_t langId = LanguageFromEnvironment().value_or(kEnglishLangId);
-    if (const std::u16string* text = FindText(langId, id)) {
-        return *text;
-    }
-    // A regional language without texts of its own speaks its primary language.
-    for (const LanguageInfo& info : Languages()) {
-        if ((info.langId & 0x3FF) == (langId & 0x3FF)) {
-            if (const std::u16string* text = FindText(info.langId, id)) {
-                return *text;
-            }
+    for (const std::uint16_t candidate : {langId, NeutralLanguage(langId)}) {
+        if (const std::u16string* text = FindText(candidate, id)) {
+            return *text;
         }
     }
     return {};
@@ -133,10 +140,7 @@ std::u16string LoadTextByDefaultLookup(TextId id)
 
 std::u16string LoadEngineText(TextId id)
 {
-    // A regional language without texts of its own (3082 Spanish, 3079
-    // German (Austria)) speaks its neutral form (10, 7) before English.
-    const auto neutral = static_cast<std::uint16_t>(g_engineLanguage & 0x3FF);
-    for (const std::uint16_t langId : {g_engineLanguage, neutral, kEnglishLangId}) {
+    for (const std::uint16_t langId : {g_engineLanguage, NeutralLanguage(g_engineLanguage), kEnglishLangId}) {
         if (const std::u16string* text = FindText(langId, id)) {
             return *text;
         }

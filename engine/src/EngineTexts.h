@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessel {
 
@@ -33,6 +34,8 @@ std::string Placeholders(std::u16string_view text);
 // language has none. A translation whose placeholders differ from the
 // English text's is left out, so that English stands in for it.
 const TextTable& TableTexts(std::uint16_t langId);
+// The languages that have texts compiled in.
+std::vector<std::uint16_t> TextLanguages();
 
 // The language of the engine's texts, engine-wide; 1033 when loaded.
 void SetEngineLanguage(std::uint16_t langId);
@@ -43,7 +46,7 @@ std::uint16_t EngineLanguage();
 std::u16string LoadTextByDefaultLookup(TextId id);
 
 // The engine-wide language, then its neutral form, then English, then the
-// default lookup, then "".
+// default lookup (the environment's language, then its neutral form), then "".
 std::u16string LoadEngineText(TextId id);
 
 // Text `id` formatted with the exception's text (cut to 4095 units), or with

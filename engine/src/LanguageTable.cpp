@@ -10,10 +10,14 @@
 namespace tessel {
 namespace {
 
-// In the order in which a primary-language match picks: with the same
-// primary language, the first entry wins (Chinese (Hong Kong) speaks CHS).
+// In the order of the desktop program's language list, which is also the
+// order in which a primary-language match picks: with the same primary
+// language, the first entry wins (Chinese (Hong Kong) speaks CHS). 22 is
+// Portuguese as a whole, coded "PIG"; 7, 12, 16 and 60 likewise stand for
+// their language without a country. The engine's own texts for Spanish are
+// neutral Spanish (10), which 3082 reaches as its neutral form.
 constexpr std::array<LanguageInfo, 95> kLanguages{{
-    {1033, "ENU", "en-US", "en"}, {10, "ESN", "es", "es"}, {12, "FRA", "fr", "fr"},
+    {1033, "ENU", "en-US", "en"}, {3082, "ESN", "es-ES", "es"}, {12, "FRA", "fr", "fr"},
     {7, "DEU", "de", "de"}, {16, "ITA", "it", "it"}, {22, "PIG", "pt", "pt"},
     {1049, "RUS", "ru-RU", "ru"}, {1041, "JPN", "ja-JP", "ja"}, {1042, "KOR", "ko-KR", "ko"},
     {2052, "CHS", "zh-CN", "zh"}, {1055, "TRK", "tr-TR", "tr"}, {1026, "BGR", "bg-BG", "bg"},
@@ -27,7 +31,7 @@ constexpr std::array<LanguageInfo, 95> kLanguages{{
     {1068, "AZE", "az-Latn-AZ", "az"}, {1059, "BEL", "be-BY", "be"}, {1093, "BNG", "bn-IN", "bn"},
     {5146, "BSB", "bs-Latn-BA", "bs"}, {1027, "CAT", "ca-ES", "ca"}, {1028, "CHT", "zh-TW", "zh"},
     {1155, "COS", "co-FR", "co"}, {1106, "CYM", "cy-GB", "cy"}, {1125, "DIV", "dv-MV", "dv"},
-    {1069, "EUQ", "eu-ES", "eu"}, {1065, "FAR", "fa-IR", "fa"}, {1124, "FPO", "fil-PH", "fil"},
+    {1069, "EUQ", "eu-ES", "eu"}, {1065, "FAR", "fa-IR", "fa"}, {1124, "FPO", "fil-PH", ""},
     {1122, "FYN", "fy-NL", "fy"}, {1169, "GLA", "gd-GB", "gd"}, {1110, "GLC", "gl-ES", "gl"},
     {1095, "GUJ", "gu-IN", "gu"}, {1128, "HAU", "ha-Latn-NG", "ha"}, {1037, "HEB", "he-IL", "he"},
     {1081, "HIN", "hi-IN", "hi"}, {1050, "HRV", "hr-HR", "hr"}, {1067, "HYE", "hy-AM", "hy"},
@@ -37,7 +41,7 @@ constexpr std::array<LanguageInfo, 95> kLanguages{{
     {1108, "LAO", "lo-LA", "lo"}, {1134, "LBX", "lb-LU", "lb"}, {1102, "MAR", "mr-IN", "mr"},
     {1071, "MKI", "mk-MK", "mk"}, {1082, "MLT", "mt-MT", "mt"}, {1104, "MNN", "mn-MN", "mn"},
     {1153, "MRI", "mi-NZ", "mi"}, {1086, "MSL", "ms-MY", "ms"}, {1100, "MYM", "ml-IN", "ml"},
-    {1121, "NEP", "ne-NP", "ne"}, {1132, "NSO", "nso-ZA", "nso"}, {1096, "ORI", "or-IN", "or"},
+    {1121, "NEP", "ne-NP", "ne"}, {1132, "NSO", "nso-ZA", ""}, {1096, "ORI", "or-IN", "or"},
     {1094, "PAN", "pa-IN", "pa"}, {1123, "PAS", "ps-AF", "ps"}, {1103, "SAN", "sa-IN", "sa"},
     {1115, "SIN", "si-LK", "si"}, {1052, "SQI", "sq-AL", "sq"}, {3098, "SRB", "sr-Cyrl-CS", "sr"},
     {1089, "SWK", "sw-KE", "sw"}, {1064, "TAJ", "tg-Cyrl-TJ", "tg"}, {1097, "TAM", "ta-IN", "ta"},
@@ -103,7 +107,7 @@ std::optional<std::uint16_t> LanguageFromLocaleName(std::string_view localeName)
         }
     }
     for (const LanguageInfo& info : kLanguages) {
-        if (info.isoCode == primary) {
+        if (!info.isoCode.empty() && info.isoCode == primary) {
             return info.langId;
         }
     }
@@ -115,10 +119,12 @@ std::optional<std::uint16_t> LanguageFromUserText(std::string_view text)
     unsigned number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error == std::errc() && end == text.data() + text.size()) {
-        if (number <= 0xFFFF && FindLanguage(static_cast<std::uint16_t>(number)) != nullptr) {
-            return static_cast<std::uint16_t>(number);
-        }
-        return std::nullopt;
+        // A LANGID is known when an entry speaks its primary language
+        // (10, neutral Spanish, is spoken by 3082).
+        const bool known = number <= 0xFFFF && std::any_of(kLanguages.begin(), kLanguages.end(), [number](const LanguageInfo& info) {
+            return (info.langId & 0x3FF) == (number & 0x3FF);
+        });
+        return known ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(number)) : std::nullopt;
     }
     const std::string lowered = Lowered(text);
     for (const LanguageInfo& info : kLanguages) {

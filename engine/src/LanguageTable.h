@@ -1,5 +1,6 @@
-// The 95 languages the product speaks, identified by their Windows language
+// The 95 languages the product offers, identified by their Windows language
 // identifiers (LANGIDs), with the codes by which users and files name them.
+// Shared by the engine, the command line and the desktop program.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +12,14 @@ namespace tessel {
 
 struct LanguageInfo {
     std::uint16_t langId;
-    std::string_view threeLetterCode;  // e.g. "RUS"; names the language files
-    std::string_view localeTag;        // BCP 47, e.g. "ru-RU"
-    std::string_view isoCode;          // ISO 639-1 (or 639-2 where there is none), e.g. "ru"
+    std::string_view threeLetterCode;  // e.g. "RUS"; names language and help files and the stored setting
+    std::string_view localeTag;        // BCP 47, e.g. "ru-RU", whose names ICU gives
+    std::string_view isoCode;          // ISO 639-1, e.g. "ru"; empty for languages that have none
 };
 
 constexpr std::uint16_t kEnglishLangId = 1033;
 
+// In the desktop program's list order.
 std::span<const LanguageInfo> Languages();
 const LanguageInfo* FindLanguage(std::uint16_t langId);
 

@@ -1,7 +1,7 @@
 #include "AppLang.h"
 
 #include "LangNames.h"
-#include "LangTable.h"
+#include "LanguageTable.h"
 #include "MarlUtils.h"
 #include "ProductConsts.h"
 
@@ -16,22 +16,24 @@ namespace {
 
 const QString kEnglishCode = QStringLiteral("ENU");
 
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
 QString LocaleTag(std::uint32_t langId)
 {
-    const TLangCode* entry = FindLangCode(static_cast<std::uint16_t>(langId));
-    return entry != nullptr ? QString::fromLatin1(entry->localeTag) : QString();
+    const tessel::LanguageInfo* entry = tessel::FindLanguage(static_cast<std::uint16_t>(langId));
+    return entry != nullptr ? Latin1(entry->localeTag) : QString();
 }
 
 // Chinese comes in two written forms; its entries are named after them.
 bool SharesLanguage(std::uint32_t langId)
 {
-    const TLangCode* entry = FindLangCode(static_cast<std::uint16_t>(langId));
+    const tessel::LanguageInfo* entry = tessel::FindLanguage(static_cast<std::uint16_t>(langId));
     if (entry == nullptr) {
         return false;
     }
-    const auto languages = CandidateLanguages();
-    return std::count_if(languages.begin(), languages.end(), [entry](const TLangCode& other) {
-               return qstrcmp(other.iso639, entry->iso639) == 0 && *entry->iso639 != '\0';
+    const auto languages = tessel::Languages();
+    return std::count_if(languages.begin(), languages.end(), [entry](const tessel::LanguageInfo& other) {
+               return other.isoCode == entry->isoCode && !entry->isoCode.empty();
            }) > 1;
 }
 
@@ -48,8 +50,8 @@ TAppLang::TAppLang()
 
 QString TAppLang::GetLangStr(std::uint32_t langId)
 {
-    const TLangCode* entry = FindLangCode(static_cast<std::uint16_t>(langId));
-    return entry != nullptr ? QString::fromLatin1(entry->code) : kEnglishCode;
+    const tessel::LanguageInfo* entry = tessel::FindLanguage(static_cast<std::uint16_t>(langId));
+    return entry != nullptr ? Latin1(entry->threeLetterCode) : kEnglishCode;
 }
 
 QString TAppLang::GetURLStr(std::uint32_t langId)
@@ -80,11 +82,11 @@ QString TAppLang::GetURLStr(std::uint32_t langId)
     default:
         break;
     }
-    const TLangCode* entry = FindLangCode(static_cast<std::uint16_t>(langId));
-    if (entry == nullptr || *entry->iso639 == '\0') {
+    const tessel::LanguageInfo* entry = tessel::FindLanguage(static_cast<std::uint16_t>(langId));
+    if (entry == nullptr || entry->isoCode.empty()) {
         return {};
     }
-    return QLatin1Char('/') + QString::fromLatin1(entry->iso639);
+    return QLatin1Char('/') + Latin1(entry->isoCode);
 }
 
 QString TAppLang::GetNativeLangName(std::uint32_t langId)
@@ -122,8 +124,8 @@ QString TAppLang::GetEngLangName(std::uint32_t langId)
 void TAppLang::InitLangInfoArray(TLangInfoArray& table, const QString& displayLocale)
 {
     table.clear();
-    table.reserve(static_cast<qsizetype>(CandidateLanguages().size()));
-    for (const TLangCode& candidate : CandidateLanguages()) {
+    table.reserve(static_cast<qsizetype>(tessel::Languages().size()));
+    for (const tessel::LanguageInfo& candidate : tessel::Languages()) {
         TLangInfo info;
         info.LangID = candidate.langId;
         info.LangStr = GetLangStr(candidate.langId);

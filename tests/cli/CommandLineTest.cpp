@@ -66,7 +66,7 @@ TEST(CommandLine, RefusesBadInput)
         {"repair", "--depth", "4", "a.psd"},
         {"repair", "--mode", "5", "a.psd"},
         {"repair", "--lang", "xx", "a.psd"},
-        {"repair", "--lang", "1034", "a.psd"},
+        {"repair", "--lang", "1111", "a.psd"},
     };
     for (const auto& words : cases) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(words))) << ::testing::PrintToString(words);

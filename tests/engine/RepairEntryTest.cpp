@@ -190,6 +190,7 @@ TEST(RepairEntry, ErrorTextsComeInTheChosenLanguage)
     const std::string missing = dir / "missing.psd";
     const std::string english =
         "Error 1: Cannot open the file to be repaired. " + missing + " was not found.";
+    // Every language of the list, as the desktop program passes it (3082 for Spanish).
     for (const LanguageInfo& language : Languages()) {
         const TOptionsStruct options = MakeOptions(3, 600, 800, 8, 3, language.langId);
         const RepairRun run = Repair({missing, dir.Path(), &options});
@@ -199,9 +200,10 @@ TEST(RepairEntry, ErrorTextsComeInTheChosenLanguage)
         if (language.langId == kEnglishLangId) {
             EXPECT_EQ(text, english);
         } else {
+            const uint16_t textLanguage = TableTexts(language.langId).empty() ? language.langId & 0x3FF : language.langId;
             EXPECT_NE(text, english) << language.langId;
             EXPECT_EQ(text.substr(0, text.find(missing)),
-                      ToUtf8(TableTexts(language.langId).at(10)).substr(0, text.find(missing)))
+                      ToUtf8(TableTexts(textLanguage).at(10)).substr(0, text.find(missing)))
                 << language.langId;
         }
     }

@@ -110,19 +110,22 @@ TEST(EngineTexts, EveryLanguageHasEveryTextWithTheEnglishPlaceholders)
 {
     const TextTable& english = TableTexts(kEnglishLangId);
     ASSERT_EQ(english.size(), 7u);
-    for (const LanguageInfo& language : Languages()) {
-        const TextTable& table = TableTexts(language.langId);
+    const std::vector<uint16_t> languages = TextLanguages();
+    ASSERT_EQ(languages.size(), 95u);
+    for (const uint16_t langId : languages) {
+        // Every language of the list reaches its texts (3082 through neutral Spanish).
+        EXPECT_TRUE(FindLanguage(langId) != nullptr || FindLanguage(langId | 0xC00) != nullptr) << langId;
+        const TextTable& table = TableTexts(langId);
         for (const auto& [id, text] : english) {
             const auto found = table.find(id);
-            ASSERT_NE(found, table.end()) << "language " << language.langId << " lacks text " << id;
-            EXPECT_EQ(Placeholders(found->second), Placeholders(text))
-                << "language " << language.langId << ", text " << id;
-            if (language.langId != kEnglishLangId) {
-                EXPECT_NE(found->second, text) << "language " << language.langId << ", text " << id;
+            ASSERT_NE(found, table.end()) << "language " << langId << " lacks text " << id;
+            EXPECT_EQ(Placeholders(found->second), Placeholders(text)) << "language " << langId << ", text " << id;
+            if (langId != kEnglishLangId) {
+                EXPECT_NE(found->second, text) << "language " << langId << ", text " << id;
             }
         }
         EXPECT_EQ(table.at(28).find(u"\r\n", table.at(28).find(u"\r\n") + 2) != std::u16string::npos, true)
-            << "text 28 of language " << language.langId << " keeps its three lines";
+            << "text 28 of language " << langId << " keeps its three lines";
     }
 }
 
@@ -215,7 +218,9 @@ TEST(LanguageTable, NamesLanguagesByNumberCodeOrLocale)
     EXPECT_EQ(LanguageFromUserText("de_AT"), 7);
     EXPECT_EQ(LanguageFromUserText("en_GB"), 1033);
     EXPECT_EQ(LanguageFromUserText("C"), 1033);
-    EXPECT_EQ(LanguageFromUserText("1034"), std::nullopt);
+    EXPECT_EQ(LanguageFromUserText("10"), 10);         // neutral Spanish, spoken by 3082
+    EXPECT_EQ(LanguageFromUserText("es_ES"), 3082);
+    EXPECT_EQ(LanguageFromUserText("1111"), std::nullopt);  // Konkani: no entry speaks it
     EXPECT_EQ(LanguageFromUserText("xx_YY"), std::nullopt);
 }
 

@@ -1,7 +1,7 @@
 // The language manager: codes and web prefixes, the table and its names from
 // ICU, the default language, per-language file paths, links and resources.
 #include "AppLang.h"
-#include "LangTable.h"
+#include "LanguageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +123,7 @@ void AppLangTest::tableKeepsTheCandidateOrderWithIcuNames()
     // ICU names every candidate, so none is left out and the order is the candidates'.
     QCOMPARE(table.size(), 95);
     for (qsizetype i = 0; i < table.size(); ++i) {
-        QCOMPARE(table[i].LangID, std::uint32_t{CandidateLanguages()[static_cast<size_t>(i)].langId});
+        QCOMPARE(table[i].LangID, std::uint32_t{tessel::Languages()[static_cast<size_t>(i)].langId});
         QVERIFY2(!table[i].NativeLangName.isEmpty(), qPrintable(table[i].LangStr));
     }
 
