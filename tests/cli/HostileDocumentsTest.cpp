@@ -46,17 +46,6 @@ Bytes Section(uint16_t count, const Bytes& records, const Bytes& data, uint32_t 
     return bytes;
 }
 
-Bytes Header(uint16_t channels, uint32_t rows, uint32_t columns, uint16_t depth, uint16_t mode)
-{
-    Bytes bytes = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-    PutU16(bytes, channels);
-    PutU32(bytes, rows);
-    PutU32(bytes, columns);
-    PutU16(bytes, depth);
-    PutU16(bytes, mode);
-    return bytes;
-}
-
 Bytes Repeat(const Bytes& unit, size_t times)
 {
     Bytes bytes;
@@ -92,7 +81,7 @@ TEST(HostileDocuments, BoundedInMemoryAndTimeWithTheExpectedOutput)
          [] { return Section(1, Record(0, 0, 1, 1, 1, 3), {0, 0, 7}, 0xFFFFFFFF, 0xFFFFFFFE); }, "/Layer0.psd"},
         {"indexed colour mode data of 0xFFFFFFFF",
          [] {
-             Bytes bytes = Header(1, 4, 4, 8, 2);
+             Bytes bytes = FileHeader(1, 4, 4, 8, 2);
              PutU32(bytes, 0xFFFFFFFF);
              Append(bytes, Bytes(5000, 0x20));
              return bytes;
@@ -100,7 +89,7 @@ TEST(HostileDocuments, BoundedInMemoryAndTimeWithTheExpectedOutput)
          ""},
         {"duotone colour mode data of 0xFFFFFFFF",
          [] {
-             Bytes bytes = Header(1, 4, 4, 8, 8);
+             Bytes bytes = FileHeader(1, 4, 4, 8, 8);
              PutU32(bytes, 0xFFFFFFFF);
              Append(bytes, Bytes(5000, 0x20));
              return bytes;
@@ -108,19 +97,19 @@ TEST(HostileDocuments, BoundedInMemoryAndTimeWithTheExpectedOutput)
          ""},
         {"byte-count table past the end",
          [] {
-             Bytes bytes = Header(24, 300000, 300000, 8, 3);
+             Bytes bytes = FileHeader(24, 300000, 300000, 8, 3);
              Append(bytes, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 9});
              return bytes;
          },
          ""},
         {"an RLE row whose count exceeds the data",
          [] {
-             Bytes bytes = Header(1, 2, 16, 8, 1);
+             Bytes bytes = FileHeader(1, 2, 16, 8, 1);
              Append(bytes, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x07});
              return bytes;
          },
          "_1"},
-        {"one long run of headers", [] { return Repeat(Header(3, 1, 1, 8, 3), 40000); }, ""},
+        {"one long run of headers", [] { return Repeat(FileHeader(3, 1, 1, 8, 3), 40000); }, ""},
         {"repeated layer-section framings",
          [] { return Repeat(Section(1, Record(0, 0, 1, 1, 1, 3), {0, 0, 9}), 2000); }, "/Layer0_2000.psd"},
     };

@@ -16,15 +16,7 @@ using namespace tessel::testing;
 Bytes Header(uint16_t version, uint16_t channels, uint32_t rows, uint32_t columns, uint16_t depth, uint16_t mode,
              uint8_t reserved = 0)
 {
-    Bytes bytes = {'8', 'B', 'P', 'S'};
-    PutU16(bytes, version);
-    bytes.insert(bytes.end(), 6, reserved);
-    PutU16(bytes, channels);
-    PutU32(bytes, rows);
-    PutU32(bytes, columns);
-    PutU16(bytes, depth);
-    PutU16(bytes, mode);
-    return bytes;
+    return FileHeader(channels, rows, columns, depth, mode, version, reserved);
 }
 
 Bytes Truncated(Bytes bytes)

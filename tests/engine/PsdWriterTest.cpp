@@ -38,12 +38,7 @@ Written RecoverLayers(const std::vector<LayerSpec>& layers, uint16_t mode = 3, c
     Bytes withHeader;
     if (mode == 2) {
         // An Indexed header whose palette the layers are written with, and no image data.
-        withHeader = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-        PutU16(withHeader, 1);
-        PutU32(withHeader, 1);
-        PutU32(withHeader, 1);
-        PutU16(withHeader, 8);
-        PutU16(withHeader, 2);
+        withHeader = FileHeader(1, 1, 1, 8, 2);
         PutU32(withHeader, static_cast<uint32_t>(colorModeData.size()));
         Append(withHeader, colorModeData);
         Append(withHeader, bytes);

@@ -20,6 +20,20 @@ void PutU32(Bytes& out, uint32_t value)
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+Bytes FileHeader(uint16_t channels, uint32_t rows, uint32_t columns, uint16_t depth, uint16_t mode,
+                 uint16_t version, uint8_t reservedByte)
+{
+    Bytes out = {'8', 'B', 'P', 'S'};
+    PutU16(out, version);
+    out.insert(out.end(), 6, reservedByte);
+    PutU16(out, channels);
+    PutU32(out, rows);
+    PutU32(out, columns);
+    PutU16(out, depth);
+    PutU16(out, mode);
+    return out;
+}
+
 Bytes PackBits(const uint8_t* row, size_t length)
 {
     Bytes out;
@@ -153,12 +167,7 @@ Bytes BuildImageData(const DocumentSpec& document)
 
 Bytes BuildDocument(const DocumentSpec& document)
 {
-    Bytes out = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-    PutU16(out, document.channels);
-    PutU32(out, document.rows);
-    PutU32(out, document.columns);
-    PutU16(out, document.depth);
-    PutU16(out, document.mode);
+    Bytes out = FileHeader(document.channels, document.rows, document.columns, document.depth, document.mode);
     PutU32(out, static_cast<uint32_t>(document.colorModeData.size()));
     Append(out, document.colorModeData);
     PutU32(out, static_cast<uint32_t>(document.resources.size()));
@@ -175,12 +184,7 @@ Bytes BuildDocument(const DocumentSpec& document)
 Bytes FlatPsd(uint16_t channels, uint16_t depth, uint32_t height, uint32_t width, uint16_t mode,
               const Bytes& colorModeData, const Bytes& imageData)
 {
-    Bytes out = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-    PutU16(out, channels);
-    PutU32(out, height);
-    PutU32(out, width);
-    PutU16(out, depth);
-    PutU16(out, mode);
+    Bytes out = FileHeader(channels, height, width, depth, mode);
     PutU32(out, static_cast<uint32_t>(colorModeData.size()));
     Append(out, colorModeData);
     for (uint32_t value : {0u, 8u, 0u, 0u}) {

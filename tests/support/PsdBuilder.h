@@ -16,6 +16,10 @@ void PutU16(Bytes& out, uint16_t value);
 void PutU32(Bytes& out, uint32_t value);
 void Append(Bytes& out, const Bytes& more);
 
+// The 26-byte file header.
+Bytes FileHeader(uint16_t channels, uint32_t rows, uint32_t columns, uint16_t depth, uint16_t mode,
+                 uint16_t version = 1, uint8_t reservedByte = 0);
+
 // PackBits encoding of one row, as image editors write it.
 Bytes PackBits(const uint8_t* row, size_t length);
 
