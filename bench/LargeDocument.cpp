@@ -48,17 +48,17 @@ private:
 
 // The encoded size of one channel (with its compression code), and its data.
 struct ChannelEncoder {
-    const LargeDocumentSpec& spec;
+    const LargeDocumentSpec& layout;
     uint64_t rowLength;
 
     uint64_t Size(uint32_t seed) const
     {
-        if (!spec.rle) {
-            return 2 + rowLength * spec.height;
+        if (!layout.rle) {
+            return 2 + rowLength * layout.height;
         }
-        uint64_t size = 2 + 2ull * spec.height;
+        uint64_t size = 2 + 2ull * layout.height;
         Bytes row(rowLength);
-        for (uint32_t r = 0; r < spec.height; ++r) {
+        for (uint32_t r = 0; r < layout.height; ++r) {
             MakeRow(seed, r, row);
             size += PackBits(row.data(), row.size()).size();
         }
@@ -70,12 +70,12 @@ struct ChannelEncoder {
     {
         Bytes bytes;
         if (withCode) {
-            PutU16(bytes, spec.rle ? 1 : 0);
+            PutU16(bytes, layout.rle ? 1 : 0);
         }
         Bytes row(rowLength);
-        if (spec.rle) {
+        if (layout.rle) {
             for (uint32_t seed : seeds) {
-                for (uint32_t r = 0; r < spec.height; ++r) {
+                for (uint32_t r = 0; r < layout.height; ++r) {
                     MakeRow(seed, r, row);
                     PutU16(bytes, static_cast<uint16_t>(PackBits(row.data(), row.size()).size()));
                 }
@@ -83,9 +83,9 @@ struct ChannelEncoder {
         }
         out.Put(bytes);
         for (uint32_t seed : seeds) {
-            for (uint32_t r = 0; r < spec.height; ++r) {
+            for (uint32_t r = 0; r < layout.height; ++r) {
                 MakeRow(seed, r, row);
-                out.Put(spec.rle ? PackBits(row.data(), row.size()) : row);
+                out.Put(layout.rle ? PackBits(row.data(), row.size()) : row);
             }
         }
     }
@@ -93,14 +93,14 @@ struct ChannelEncoder {
 
 }  // namespace
 
-uint64_t WriteLargeDocument(const std::string& path, const LargeDocumentSpec& spec)
+uint64_t WriteLargeDocument(const std::string& path, const LargeDocumentSpec& layout)
 {
-    const uint64_t rowLength = static_cast<uint64_t>(spec.width) * (spec.depth / 8);
-    const ChannelEncoder encoder{spec, rowLength};
+    const uint64_t rowLength = static_cast<uint64_t>(layout.width) * (layout.depth / 8);
+    const ChannelEncoder encoder{layout, rowLength};
     const int16_t ids[] = {-1, 0, 1, 2};
-    std::vector<std::vector<uint64_t>> sizes(static_cast<size_t>(spec.layers));
+    std::vector<std::vector<uint64_t>> sizes(static_cast<size_t>(layout.layers));
     uint64_t channelBytes = 0;
-    for (int l = 0; l < spec.layers; ++l) {
+    for (int l = 0; l < layout.layers; ++l) {
         for (int16_t id : ids) {
             sizes[l].push_back(encoder.Size(static_cast<uint32_t>(l * 10 + id + 1)));
             channelBytes += sizes[l].back();
@@ -110,16 +110,16 @@ uint64_t WriteLargeDocument(const std::string& path, const LargeDocumentSpec& sp
     Writer out(path);
     Bytes head = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
     PutU16(head, 3);
-    PutU32(head, spec.height);
-    PutU32(head, spec.width);
-    PutU16(head, spec.depth);
+    PutU32(head, layout.height);
+    PutU32(head, layout.width);
+    PutU16(head, layout.depth);
     PutU16(head, 3);
     PutU32(head, 0);  // colour mode data
     PutU32(head, 0);  // image resources
     Bytes records;
-    PutU16(records, static_cast<uint16_t>(spec.layers));
-    for (int l = 0; l < spec.layers; ++l) {
-        for (uint32_t value : {0u, 0u, spec.height, spec.width}) {
+    PutU16(records, static_cast<uint16_t>(layout.layers));
+    for (int l = 0; l < layout.layers; ++l) {
+        for (uint32_t value : {0u, 0u, layout.height, layout.width}) {
             PutU32(records, value);
         }
         PutU16(records, 4);
@@ -136,7 +136,7 @@ uint64_t WriteLargeDocument(const std::string& path, const LargeDocumentSpec& sp
     PutU32(head, static_cast<uint32_t>(layerInfo));
     out.Put(head);
     out.Put(records);
-    for (int l = 0; l < spec.layers; ++l) {
+    for (int l = 0; l < layout.layers; ++l) {
         for (int16_t id : ids) {
             encoder.Write(out, {static_cast<uint32_t>(l * 10 + id + 1)}, true);
         }

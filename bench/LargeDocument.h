@@ -16,7 +16,7 @@ struct LargeDocumentSpec {
 
 // Writes an RGB document: every layer covers the canvas with channels
 // -1, 0, 1, 2; the merged image has 3 channels. Returns the file's size.
-uint64_t WriteLargeDocument(const std::string& path, const LargeDocumentSpec& spec);
+uint64_t WriteLargeDocument(const std::string& path, const LargeDocumentSpec& layout);
 
 // Zeroes the first `headBytes` bytes and cuts `tailPercent` percent off the end.
 void DamageFile(const std::string& path, uint64_t headBytes, double tailPercent);

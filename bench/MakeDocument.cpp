@@ -13,9 +13,9 @@ using namespace tessel::testing;
 
 int main(int argc, char** argv)
 {
-    DocumentSpec spec;
-    spec.rows = 600;
-    spec.columns = 800;
+    DocumentSpec layout;
+    layout.rows = 600;
+    layout.columns = 800;
     int layers = 3;
     Compression compression = Compression::Rle;
     size_t zeroHead = 0;
@@ -25,11 +25,11 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--width" && hasValue) {
-            spec.columns = static_cast<uint32_t>(std::atoi(argv[++i]));
+            layout.columns = static_cast<uint32_t>(std::atoi(argv[++i]));
         } else if (arg == "--height" && hasValue) {
-            spec.rows = static_cast<uint32_t>(std::atoi(argv[++i]));
+            layout.rows = static_cast<uint32_t>(std::atoi(argv[++i]));
         } else if (arg == "--depth" && hasValue) {
-            spec.depth = static_cast<uint16_t>(std::atoi(argv[++i]));
+            layout.depth = static_cast<uint16_t>(std::atoi(argv[++i]));
         } else if (arg == "--layers" && hasValue) {
             layers = std::atoi(argv[++i]);
         } else if (arg == "--raw") {
@@ -50,20 +50,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no output file given\n", argv[0]);
         return 2;
     }
-    spec.mergedCompression = compression;
+    layout.mergedCompression = compression;
     for (int l = 0; l < layers; ++l) {
         // Layers of shrinking size, each with a transparency channel.
-        const auto bottom = static_cast<int32_t>(spec.rows - l * spec.rows / (2 * layers));
-        const auto right = static_cast<int32_t>(spec.columns - l * spec.columns / (2 * layers));
+        const auto bottom = static_cast<int32_t>(layout.rows - l * layout.rows / (2 * layers));
+        const auto right = static_cast<int32_t>(layout.columns - l * layout.columns / (2 * layers));
         LayerSpec layer{0, 0, bottom, right, {}, compression, "Layer " + std::to_string(l + 1)};
-        const uint64_t layerRow = spec.RowLength(static_cast<uint32_t>(right));
+        const uint64_t layerRow = layout.RowLength(static_cast<uint32_t>(right));
         for (int16_t id : {int16_t{-1}, int16_t{0}, int16_t{1}, int16_t{2}}) {
             layer.channels.push_back({id, PatternSamples(static_cast<uint32_t>(bottom), layerRow,
                                                          static_cast<uint32_t>(l * 10 + id + 1))});
         }
-        spec.layers.push_back(std::move(layer));
+        layout.layers.push_back(std::move(layer));
     }
-    Bytes bytes = BuildDocument(spec);
+    Bytes bytes = BuildDocument(layout);
     std::fill(bytes.begin(), bytes.begin() + static_cast<long>(std::min(zeroHead, bytes.size())), 0);
     bytes.resize(bytes.size() - static_cast<size_t>(static_cast<double>(bytes.size()) * cutTailPercent / 100.0));
     WriteFile(out, bytes);

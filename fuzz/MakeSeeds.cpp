@@ -10,25 +10,25 @@ namespace {
 
 DocumentSpec Document(uint16_t depth, uint16_t mode, Compression compression, int layers)
 {
-    DocumentSpec spec;
-    spec.rows = 6;
-    spec.columns = 9;
-    spec.depth = depth;
-    spec.mode = mode;
-    spec.channels = mode == 2 ? 1 : 3;
+    DocumentSpec layout;
+    layout.rows = 6;
+    layout.columns = 9;
+    layout.depth = depth;
+    layout.mode = mode;
+    layout.channels = mode == 2 ? 1 : 3;
     if (mode == 2) {
-        spec.colorModeData = Bytes(768, 0x40);
+        layout.colorModeData = Bytes(768, 0x40);
     }
-    spec.mergedCompression = compression;
-    const uint64_t row = spec.RowLength(spec.columns);
+    layout.mergedCompression = compression;
+    const uint64_t row = layout.RowLength(layout.columns);
     for (int l = 0; l < layers; ++l) {
         LayerSpec layer{l, 0, 6, 9, {}, compression, "seed"};
         for (int16_t id : {int16_t{-1}, int16_t{0}, int16_t{1}, int16_t{2}}) {
             layer.channels.push_back({id, PatternSamples(static_cast<uint32_t>(6 - l), row, static_cast<uint32_t>(id + 3))});
         }
-        spec.layers.push_back(layer);
+        layout.layers.push_back(layer);
     }
-    return spec;
+    return layout;
 }
 
 }  // namespace
@@ -46,10 +46,10 @@ int main(int argc, char** argv)
     for (uint16_t depth : {uint16_t{8}, uint16_t{16}}) {
         for (Compression compression : {Compression::Raw, Compression::Rle}) {
             for (uint16_t mode : {uint16_t{2}, uint16_t{3}}) {
-                const DocumentSpec spec = Document(depth, mode, compression, mode == 3 ? 2 : 0);
-                WriteFile(dir / "repair" / ("doc" + std::to_string(n) + ".psd"), BuildDocument(spec));
-                if (!spec.layers.empty()) {
-                    WriteFile(dir / "layer" / ("section" + std::to_string(n)), BuildLayerSection(spec));
+                const DocumentSpec layout = Document(depth, mode, compression, mode == 3 ? 2 : 0);
+                WriteFile(dir / "repair" / ("doc" + std::to_string(n) + ".psd"), BuildDocument(layout));
+                if (!layout.layers.empty()) {
+                    WriteFile(dir / "layer" / ("section" + std::to_string(n)), BuildLayerSection(layout));
                 }
                 ++n;
             }

@@ -15,17 +15,17 @@ namespace {
 
 DocumentSpec TwoLayerDocument()
 {
-    DocumentSpec spec;
-    spec.rows = 20;
-    spec.columns = 30;
+    DocumentSpec layout;
+    layout.rows = 20;
+    layout.columns = 30;
     for (int l = 0; l < 2; ++l) {
         LayerSpec layer{0, 0, 20, 30, {}, Compression::Rle, "L"};
         for (int16_t id : {int16_t{-1}, int16_t{0}, int16_t{1}, int16_t{2}}) {
             layer.channels.push_back({id, PatternSamples(20, 30, static_cast<uint32_t>(l * 10 + id + 5))});
         }
-        spec.layers.push_back(layer);
+        layout.layers.push_back(layer);
     }
-    return spec;
+    return layout;
 }
 
 ProcessResult Tessel(std::vector<std::string> arguments, std::vector<std::string> environment = {},

@@ -153,15 +153,15 @@ TEST(Probes, EachDocumentOfAFileIsRecoveredWithItsOwnHeaderAndPalette)
 {
     TempDir dir;
     auto indexed = [](uint8_t paletteByte, uint32_t columns) {
-        DocumentSpec spec;
-        spec.channels = 1;
-        spec.rows = 2;
-        spec.columns = columns;
-        spec.mode = 2;
-        spec.colorModeData = Bytes(768, paletteByte);
-        spec.mergedCompression = Compression::Raw;
-        spec.merged = {PatternSamples(2, columns, columns)};
-        return spec;
+        DocumentSpec layout;
+        layout.channels = 1;
+        layout.rows = 2;
+        layout.columns = columns;
+        layout.mode = 2;
+        layout.colorModeData = Bytes(768, paletteByte);
+        layout.mergedCompression = Compression::Raw;
+        layout.merged = {PatternSamples(2, columns, columns)};
+        return layout;
     };
     Bytes bytes = BuildDocument(indexed(0x11, 3));
     Append(bytes, BuildDocument(indexed(0x22, 5)));
@@ -177,10 +177,10 @@ TEST(Probes, EachDocumentOfAFileIsRecoveredWithItsOwnHeaderAndPalette)
 
 TEST(Probes, QuickRejectNeverRefusesWhatTheProbesAccept)
 {
-    DocumentSpec spec;
-    spec.layers.push_back({0, 0, 1, 1, {{0, Bytes(1, 5)}}});
-    const Bytes header = BuildDocument(spec);
-    const Bytes section = BuildLayerSection(spec);
+    DocumentSpec layout;
+    layout.layers.push_back({0, 0, 1, 1, {{0, Bytes(1, 5)}}});
+    const Bytes header = BuildDocument(layout);
+    const Bytes section = BuildLayerSection(layout);
     EXPECT_FALSE(QuickReject(header.data()));
     EXPECT_FALSE(QuickReject(section.data()));
     Bytes zeros(kQuickTestWindow, 0);

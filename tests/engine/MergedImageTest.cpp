@@ -13,9 +13,9 @@ namespace {
 RepairRun RecoverImageData(const TempDir& dir, const std::string& name, const Bytes& imageData,
                            const TOptionsStruct& options)
 {
-    DocumentSpec spec;
-    spec.layers.push_back({0, 0, 1, 1, {{0, {7}}}, Compression::Raw});
-    Bytes bytes = BuildLayerSection(spec);
+    DocumentSpec layout;
+    layout.layers.push_back({0, 0, 1, 1, {{0, {7}}}, Compression::Raw});
+    Bytes bytes = BuildLayerSection(layout);
     Append(bytes, imageData);
     WriteFile(dir / name, bytes);
     return Repair({dir / name, dir.Path(), &options});
@@ -34,10 +34,10 @@ std::string MergedFile(const RepairRun& run)
 TEST(MergedImage, RleCutAfterRow20OfTheThirdChannel)
 {
     TempDir dir;
-    DocumentSpec spec;
-    spec.rows = 50;
-    spec.columns = 100;
-    Bytes imageData = BuildImageData(spec);
+    DocumentSpec layout;
+    layout.rows = 50;
+    layout.columns = 100;
+    Bytes imageData = BuildImageData(layout);
     // Cut right after the data of row 20 (index 19) of channel 3.
     size_t end = 2 + 2 * 3 * 50;
     for (size_t entry = 0; entry < 2 * 50 + 20; ++entry) {

@@ -23,15 +23,15 @@ Written RecoverLayers(const std::vector<LayerSpec>& layers, uint16_t mode = 3, c
                       int sections = 1)
 {
     TempDir dir;
-    DocumentSpec spec;
-    spec.layers = layers;
+    DocumentSpec layout;
+    layout.layers = layers;
     // Rows of 3 bytes are read raw whatever their compression, so store them raw.
-    for (LayerSpec& layer : spec.layers) {
+    for (LayerSpec& layer : layout.layers) {
         layer.compression = Compression::Raw;
     }
     Bytes bytes;
     for (int i = 0; i < sections; ++i) {
-        Append(bytes, BuildLayerSection(spec));
+        Append(bytes, BuildLayerSection(layout));
     }
     WriteFile(dir / "layers.bin", bytes);
     // Properties of the image as the options give them (no header in the source).
@@ -134,9 +134,9 @@ TEST(PsdWriter, ReadOnlyFolderFailsEachFileAndTheScanGoesOn)
         GTEST_SKIP() << "root writes into read-only folders";
     }
     TempDir dir;
-    DocumentSpec spec;
-    spec.layers = {{0, 0, 2, 3, {Channel(0, 1)}, Compression::Raw}, {0, 0, 2, 3, {Channel(0, 2)}, Compression::Raw}};
-    WriteFile(dir / "layers.bin", BuildLayerSection(spec));
+    DocumentSpec layout;
+    layout.layers = {{0, 0, 2, 3, {Channel(0, 1)}, Compression::Raw}, {0, 0, 2, 3, {Channel(0, 2)}, Compression::Raw}};
+    WriteFile(dir / "layers.bin", BuildLayerSection(layout));
     std::filesystem::create_directory(dir / "out");
     std::filesystem::permissions(dir / "out", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const RepairRun run = Repair({dir / "layers.bin", dir / "out"});

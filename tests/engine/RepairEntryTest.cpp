@@ -24,21 +24,21 @@ constexpr uint32_t kProgress = TESSEL_MSG_PROGRESS;
 // whatever size the options say.
 Bytes HeaderlessDocument()
 {
-    DocumentSpec spec;
-    spec.layers.push_back({0, 0, 2, 2, {{0, Bytes(4, 9)}}, Compression::Raw});
-    Bytes bytes = BuildLayerSection(spec);
+    DocumentSpec layout;
+    layout.layers.push_back({0, 0, 2, 2, {{0, Bytes(4, 9)}}, Compression::Raw});
+    Bytes bytes = BuildLayerSection(layout);
     PutU16(bytes, 2);
     return bytes;
 }
 
 DocumentSpec SmallDocument()
 {
-    DocumentSpec spec;
-    spec.rows = 3;
-    spec.columns = 5;
-    spec.layers.push_back({0, 0, 3, 5, {{0, PatternSamples(3, 5, 1)}, {1, PatternSamples(3, 5, 2)},
+    DocumentSpec layout;
+    layout.rows = 3;
+    layout.columns = 5;
+    layout.layers.push_back({0, 0, 3, 5, {{0, PatternSamples(3, 5, 1)}, {1, PatternSamples(3, 5, 2)},
                                         {2, PatternSamples(3, 5, 3)}}});
-    return spec;
+    return layout;
 }
 
 TEST(RepairEntry, EmptySourceGetsOnlyTheFrame)
