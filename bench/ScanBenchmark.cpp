@@ -224,10 +224,23 @@ int main(int argc, char** argv)
             std::printf("peer: psd-tools not installed, skipped\n");
         }
         if (CommandExists("convert")) {
-            // Debian's ImageMagick policy caps memory and disk; a document over
-            // them fails, as it would for a user.
+            // Debian's ImageMagick policy caps memory at 256 MiB and disk at
+            // 1 GiB, which a large document exceeds; it runs with room to work.
+            const std::string policyFolder = workdir + "/magick";
+            std::filesystem::create_directories(policyFolder);
+            FILE* policy = std::fopen((policyFolder + "/policy.xml").c_str(), "w");
+            std::fputs("<policymap>\n"
+                       "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+                       "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                       "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
+                       "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                       "</policymap>\n",
+                       policy);
+            std::fclose(policy);
             PrintRow("peer: ImageMagick (every layer)", documentBytes,
-                     MeasureCommand({"convert", documentFile, peerOut + "/layer-%d.tif"}), floorRate);
+                     MeasureCommand({"env", "MAGICK_CONFIGURE_PATH=" + policyFolder, "convert", documentFile,
+                                     peerOut + "/layer-%d.tif"}),
+                     floorRate);
         } else {
             std::printf("peer: ImageMagick not installed, skipped\n");
         }
