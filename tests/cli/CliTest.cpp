@@ -184,6 +184,27 @@ TEST(Cli, DiskFullEndsTheRecoveryAndKeepsTheFilesWritten)
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+TEST(Cli, FilesAreTheSameWhereTheKernelCannotCopyWithinAFile)
+{
+    TempDir dir;
+    WriteFile(dir / "doc.psd", BuildDocument(TwoLayerDocument()));
+    const ProcessResult copied = Tessel({"repair", "-q", dir / "doc.psd", "-o", dir / "copied"});
+    const ProcessResult rewritten =
+        Tessel({"repair", "-q", dir / "doc.psd", "-o", dir / "rewritten"},
+               {"LD_PRELOAD=" FAULT_SHIM_LIBRARY, "TESSEL_FAULT_NO_COPY_RANGE=1", "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(rewritten.standardError, "");
+    const std::vector<std::string> names = {"Layer0_mask.psd", "Layer0.psd", "Layer1_mask.psd", "Layer1.psd"};
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadFile(dir / ("rewritten/" + name)), ReadFile(dir / ("copied/" + name))) << name;
+    }
+    // A transparency file holds its channel three times.
+    const Bytes mask = ReadFile(dir / "copied/Layer0_mask.psd");
+    const size_t channel = 20 * 30;
+    ASSERT_EQ(mask.size(), 48 + 3 * channel);
+    EXPECT_TRUE(std::equal(mask.begin() + 48, mask.begin() + 48 + channel, mask.begin() + 48 + channel));
+    EXPECT_TRUE(std::equal(mask.begin() + 48, mask.begin() + 48 + channel, mask.begin() + 48 + 2 * channel));
+}
+
 TEST(Cli, ExhaustedMemoryEndsTheRecoveryAndKeepsTheFilesWritten)
 {
 #if defined(__SANITIZE_ADDRESS__)

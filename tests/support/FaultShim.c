@@ -7,6 +7,8 @@
  *   files in a folder, as on a disk that fills up.
  *     TESSEL_FAULT_WRITE_DIR    the folder's real path
  *     TESSEL_FAULT_WRITE_LIMIT  bytes that may still be written there
+ * - copy_file_range fails with EXDEV, as on file systems that cannot copy.
+ *     TESSEL_FAULT_NO_COPY_RANGE  set to anything
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -120,6 +122,10 @@ typedef ssize_t (*CopyFunction)(int, loff_t*, int, loff_t*, size_t, unsigned int
 
 ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t count, unsigned int flags)
 {
+    if (getenv("TESSEL_FAULT_NO_COPY_RANGE") != NULL) {
+        errno = EXDEV;
+        return -1;
+    }
     const long long allowed = AllowedBytes(out, count);
     if (allowed < 0) {
         errno = ENOSPC;
