@@ -122,9 +122,9 @@ void COutputFile::RepeatTail(uint64_t length, int times)
     for (int copy = 0; copy < times; ++copy) {
         uint64_t done = 0;
         while (done < length) {
+            // The copy goes to the file position, which later writes continue from.
             loff_t from = static_cast<loff_t>(start + done);
-            loff_t to = static_cast<loff_t>(flushed_);
-            const ssize_t got = copy_file_range(fd_, &from, fd_, &to, length - done, 0);
+            const ssize_t got = copy_file_range(fd_, &from, fd_, nullptr, length - done, 0);
             if (got > 0) {
                 done += static_cast<uint64_t>(got);
                 flushed_ += static_cast<uint64_t>(got);
