@@ -9,6 +9,7 @@
 #include "PsdFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <span>
 
@@ -104,17 +105,31 @@ void CRepairer::Scan(CPSDFile& document, CFileEx& source, const std::u16string& 
             const size_t stretch = std::min(buffered.size() - kQuickTestWindow + 1, kBlock);
             MarkPossibleStarts(buffered.data(), stretch, marks);
             size_t k = 0;
-            for (; k < stretch; ++k) {
+            bool candidate = false;
+            while (k < stretch && !candidate) {
+                // Unmarked positions need nothing but the two messages.
+                const auto* mark = static_cast<const uint8_t*>(std::memchr(marks + k, 1, stretch - k));
+                const size_t nextMark = mark != nullptr ? static_cast<size_t>(mark - marks) : stretch;
+                for (; k < nextMark; ++k) {
+                    if (communicator.StopRequested()) {
+                        return;
+                    }
+                    sendProgress(position + k);
+                }
+                if (k == stretch) {
+                    break;
+                }
                 if (communicator.StopRequested()) {
                     return;
                 }
-                if (marks[k] != 0 && !QuickReject(buffered.data() + k)) {
-                    break;
+                candidate = !QuickReject(buffered.data() + k);
+                if (!candidate) {
+                    sendProgress(position + k);
+                    ++k;
                 }
-                sendProgress(position + k);
             }
             position += k;
-            if (k == stretch) {
+            if (!candidate) {
                 continue;
             }
         } else {
