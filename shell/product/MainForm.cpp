@@ -261,7 +261,7 @@ void TMainForm::SaveSettings()
 
 void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
 {
-    options.dwReserved = 0;
+    options.dwFlags = 0;
     options.wLangID = AppLang().GetCurrentLangID();
     options.ImgProperty.dwRows = static_cast<std::uint32_t>(txtHeight->value());
     options.ImgProperty.dwColumns = static_cast<std::uint32_t>(txtWidth->value());

@@ -91,7 +91,7 @@ void OptionsTest::optionsRecordComesFromTheControls()
 
     TOptionsStruct options{};
     FForm->GetRepairOptionsStruct(options);
-    QCOMPARE(options.dwReserved, 0u);
+    QCOMPARE(options.dwFlags, 0u);
     QCOMPARE(options.ImgProperty.dwRows, 30000u);
     QCOMPARE(options.ImgProperty.dwColumns, 1u);
     QCOMPARE(options.ImgProperty.wChannels, 24);

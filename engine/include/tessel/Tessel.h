@@ -40,6 +40,13 @@ enum {
     TESSEL_MODE_LAB = 9
 };
 
+/* Bits of TOptionsStruct.dwFlags. With the word 0 the engine does exactly
+ * the classic recovery, byte for byte and message for message. */
+enum {
+    TESSEL_FLAG_EXTENDED_RECOVERY = 1u << 0, /* ZIP channels, 16/32-bit layer blocks, properties from the data */
+    TESSEL_FLAG_COARSE_PROGRESS = 1u << 1    /* progress only when the percentage changes; stop query every 64 KiB */
+};
+
 #pragma pack(push, 1)
 /* Image properties assumed until a document header is recognised; the PSD
  * header's fields from the channel count on, in host byte order. */
@@ -52,7 +59,7 @@ typedef struct TImageProperty {
 } TImageProperty;
 
 typedef struct TOptionsStruct {
-    uint32_t dwReserved;          /* written as 0 */
+    uint32_t dwFlags;             /* TESSEL_FLAG_* bits; 0 for the classic recovery */
     uint16_t wLangID;             /* language of the engine's texts (a Windows LANGID, e.g. 1033) */
     TImageProperty ImgProperty;
     uint32_t bHeuristicRecovery;  /* kept with the options; no step depends on it */
