@@ -26,31 +26,22 @@ bool COutputFile::Create(const std::u16string& path, std::optional<FileException
 {
     path_ = path;
     const std::string utf8Path = ToUtf8(path);
+    // Created exclusively: an existing file of this name, whoever made it, is
+    // never opened, so nothing that was there is replaced (EEXIST instead).
     // Read access too, for copies of what was written (RepeatTail).
-    fd_ = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) {
         const int errorCode = errno;
         error.emplace(CauseFromErrno(errorCode, utf8Path), errorCode, path);
         return false;
     }
-    // Shared with nobody: a file another program holds locked is not replaced.
-    // Truncating only after the lock leaves such a file intact.
+    // Shared with nobody: cooperating programs see the write lock while the
+    // file is being written. The file is new and ours, so a lock refused in the
+    // instant since its creation changes nothing.
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (fcntl(fd_, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
-        error.emplace(FileErrorCause::SharingViolation, errno, path);
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    if (ftruncate(fd_, 0) != 0) {
-        const int errorCode = errno;
-        error.emplace(CauseFromErrno(errorCode, utf8Path), errorCode, path);
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
+    fcntl(fd_, F_OFD_SETLK, &lock);
     buffer_.reset(new uint8_t[kBufferBytes]);
     return true;
 }

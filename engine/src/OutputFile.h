@@ -1,5 +1,5 @@
-// A recovered file being written: created anew, locked against other writers,
-// buffered; a failed write throws FileException (e.g. "Disk full while ...").
+// A recovered file being written: created exclusively (never over an existing
+// file), locked against other writers, buffered; a failed write throws FileException (e.g. "Disk full while ...").
 #pragma once
 
 #include "ByteSink.h"
@@ -20,7 +20,8 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // Creates or replaces the file. On failure returns false and fills `error`.
+    // Creates the file; fails with EEXIST when the name is taken. On failure
+    // returns false and fills `error`.
     bool Create(const std::u16string& path, std::optional<FileException>& error);
     // Runs of a few bytes come by the million when rows are decoded, so the
     // common case, room in the buffer, is handled inline.

@@ -12,7 +12,7 @@ CPSDFile::CPSDFile(const CCommunicator& communicator, CFileEx& source, const std
 
 std::u16string CPSDFile::UnusedOutputPath(const std::u16string& wanted) const
 {
-    if (!writtenPaths_.contains(wanted)) {
+    if (!takenPaths_.contains(wanted)) {
         return wanted;
     }
     const std::u16string stem = PathStem(wanted);
@@ -20,7 +20,7 @@ std::u16string CPSDFile::UnusedOutputPath(const std::u16string& wanted) const
     uint64_t& next = nextSuffix_.try_emplace(wanted, 2).first->second;
     for (;; ++next) {
         std::u16string candidate = FormatText(u"%s_%u%s", {stem, next, extension});
-        if (!writtenPaths_.contains(candidate)) {
+        if (!takenPaths_.contains(candidate)) {
             return candidate;
         }
     }

@@ -51,17 +51,18 @@ public:
     std::vector<PaletteEntry> palette;
     DuotoneData duotone;
 
-    // The path under which a new output file is written: `wanted`, unless a
-    // file of that name was already written in this call; then
-    // "<stem>_<n><ext>" with the smallest free n >= 2.
+    // The path to try for a new output file: `wanted`, unless that name is
+    // known to be taken; then "<stem>_<n><ext>" with the smallest n >= 2 not
+    // known to be taken.
     std::u16string UnusedOutputPath(const std::u16string& wanted) const;
-    void MarkWritten(const std::u16string& path) { writtenPaths_.insert(path); }
+    // A name written in this call, or found taken on disk.
+    void MarkTaken(const std::u16string& path) { takenPaths_.insert(path); }
 
 private:
     const CCommunicator& communicator_;
     CFileEx& source_;
     std::u16string outputFolder_;
-    std::unordered_set<std::u16string> writtenPaths_;
+    std::unordered_set<std::u16string> takenPaths_;
     // Per wanted name, the suffix to try first, so that many sections naming
     // the same files cost no more than a few tries each.
     mutable std::unordered_map<std::u16string, uint64_t> nextSuffix_;

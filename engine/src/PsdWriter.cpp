@@ -119,15 +119,25 @@ void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u
 std::unique_ptr<COutputFile> CreateOutputFile(CPSDFile& document, const std::u16string& wantedPath,
                                               uint64_t fileSize)
 {
-    const std::u16string path = document.UnusedOutputPath(wantedPath);
+    std::u16string path = document.UnusedOutputPath(wantedPath);
     std::optional<FileException> error;
     auto file = std::make_unique<COutputFile>();
     // A size damaged in the source must not fill the user's disk.
     const std::optional<uint64_t> freeSpace = FreeSpace(document.OutputFolder());
     if (fileSize == kMaxSize || (freeSpace && fileSize > *freeSpace)) {
         error.emplace(FileErrorCause::DiskFull, ENOSPC, path);
-    } else if (file->Create(path, error)) {
-        return file;
+    } else {
+        // A name taken on disk (an earlier run's file, the user's, the source)
+        // is passed over like one written in this call. Each try marks one
+        // more name, so the loop ends.
+        while (!file->Create(path, error) && error->OsError() == EEXIST) {
+            document.MarkTaken(path);
+            path = document.UnusedOutputPath(wantedPath);
+            error.reset();
+        }
+        if (!error) {
+            return file;
+        }
     }
     document.Communicator().Send(TESSEL_MSG_ERROR, FormatErrorText(*error, TextId::CannotCreateFile));
     return nullptr;
@@ -136,7 +146,7 @@ std::unique_ptr<COutputFile> CreateOutputFile(CPSDFile& document, const std::u16
 void FinishOutputFile(CPSDFile& document, COutputFile& file)
 {
     file.Close();
-    document.MarkWritten(file.Path());
+    document.MarkTaken(file.Path());
     document.Communicator().Send(TESSEL_MSG_FILE_WRITTEN, file.Path());
 }
 

@@ -25,8 +25,9 @@ void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer);
 // The grey companion of a layer with a transparency channel (id -1).
 void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u16string& layerPath);
 
-// Creates an output file of `fileSize` bytes at `wantedPath` (renamed when a
-// file of that name was already written in this call). When it cannot be
+// Creates an output file of `fileSize` bytes at `wantedPath`, or, when that
+// name is taken (by a file of this call or any file on disk), at
+// "<stem>_<n><ext>" with the smallest free n >= 2. When it cannot be
 // created, or would not fit on the volume, reports it and returns null.
 std::unique_ptr<COutputFile> CreateOutputFile(CPSDFile& document, const std::u16string& wantedPath,
                                               uint64_t fileSize);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace tessel::testing {
@@ -56,10 +57,61 @@ TEST(Cli, PrintsOneLinePerFileAndNumbersMergedImagesAcrossSources)
     EXPECT_EQ(Lines(result.standardOutput),
               (std::vector<std::string>{out + "a_1.psd", out + "Layer0_mask.psd", out + "Layer0.psd",
                                         out + "Layer1_mask.psd", out + "Layer1.psd", out + "b_2.psd",
-                                        out + "Layer0_mask.psd", out + "Layer0.psd", out + "Layer1_mask.psd",
-                                        out + "Layer1.psd"}));
+                                        out + "Layer0_2_mask.psd", out + "Layer0_2.psd", out + "Layer1_2_mask.psd",
+                                        out + "Layer1_2.psd"}));
     EXPECT_NE(result.standardError.find("Read data of layer 1."), std::string::npos);
     EXPECT_NE(result.standardError.find(dir / "a.psd" + ": 5 files recovered into " + out), std::string::npos);
+}
+
+// No run replaces a file: whatever holds a wanted name keeps its bytes, and the
+// recovered file takes the next free "_<n>" (a mask follows its layer's name).
+TEST(Cli, NoRecoveredFileReplacesAFileThatWasThere)
+{
+    struct Case {
+        std::string label;
+        std::string source;                 // in the output folder when it has no '/'
+        std::vector<std::string> present;   // names in the output folder before the run
+        std::vector<std::string> expected;  // standard output, in order, without the folder
+    };
+    const std::vector<Case> cases = {
+        {"the user's files", "/photo.psd", {"photo_1.psd", "Layer0.psd", "Layer0_mask.psd"},
+         {"photo_1_2.psd", "Layer0_2_mask.psd", "Layer0_2.psd", "Layer1_mask.psd", "Layer1.psd"}},
+        {"the source itself", "Layer1.psd", {},
+         {"Layer1_1.psd", "Layer0_mask.psd", "Layer0.psd", "Layer1_2_mask.psd", "Layer1_2.psd"}},
+        {"an earlier run's files", "/photo.psd",
+         {"photo_1.psd", "Layer0_mask.psd", "Layer0.psd", "Layer1_mask.psd", "Layer1.psd", "Layer1_2.psd"},
+         {"photo_1_2.psd", "Layer0_2_mask.psd", "Layer0_2.psd", "Layer1_3_mask.psd", "Layer1_3.psd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string out = dir / "out/";
+        std::filesystem::create_directory(out);
+        std::map<std::string, Bytes> before;
+        for (const std::string& name : c.present) {
+            before[name] = Bytes(name.begin(), name.end());
+            WriteFile(out + name, before[name]);
+        }
+        const std::string source = c.source.starts_with('/') ? dir.Path() + c.source : out + c.source;
+        WriteFile(source, BuildDocument(TwoLayerDocument()));
+        before[std::filesystem::path(source).filename()] = ReadFile(source);
+
+        const ProcessResult result = Tessel({"repair", "-q", source, "-o", out});
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        std::vector<std::string> expected;
+        for (const std::string& name : c.expected) {
+            expected.push_back(out + name);
+            EXPECT_TRUE(std::filesystem::exists(out + name)) << name;
+        }
+        EXPECT_EQ(Lines(result.standardOutput), expected);
+        for (const auto& [name, bytes] : before) {
+            if (std::filesystem::exists(out + name)) {
+                EXPECT_EQ(ReadFile(out + name), bytes) << name;
+            } else {
+                EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+            }
+        }
+    }
 }
 
 TEST(Cli, DefaultOutputFolderAndUnusualPaths)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -126,6 +127,25 @@ TEST(PsdWriter, ASecondSectionDoesNotReplaceTheFirstOnesFiles)
     EXPECT_EQ(written.names,
               (std::vector<std::string>{"Layer0_mask.psd", "Layer0.psd", "Layer0_2_mask.psd", "Layer0_2.psd"}));
     EXPECT_EQ(written.files.at("Layer0_2.psd"), written.files.at("Layer0.psd"));
+}
+
+// The free name is chosen before the file is created; a file that another
+// program creates under that name in between (the fault shim does) is kept.
+TEST(PsdWriter, AFileThatAppearsUnderTheChosenNameIsNotReplaced)
+{
+    TempDir dir;
+    DocumentSpec layout;
+    layout.layers = {{0, 0, 2, 3, {Channel(-1, 9), Channel(0, 1)}, Compression::Raw}};
+    WriteFile(dir / "layers.bin", BuildLayerSection(layout));
+    std::filesystem::create_directory(dir / "out");
+    const TOptionsStruct options = MakeOptions(3, 2, 3, 8, 3);
+    setenv("TESSEL_FAULT_APPEAR_PATH", (dir / "out/Layer0.psd").c_str(), 1);
+    const RepairRun run = Repair({dir / "layers.bin", dir / "out", &options});
+    unsetenv("TESSEL_FAULT_APPEAR_PATH");
+    EXPECT_EQ(run.WrittenFiles(), (std::vector<std::string>{dir / "out/Layer0_2_mask.psd", dir / "out/Layer0_2.psd"}));
+    EXPECT_EQ(ReadFile(dir / "out/Layer0.psd"), Bytes({'t', 'h', 'e', 'i', 'r', 's'}));
+    EXPECT_EQ(ReadFile(dir / "out/Layer0_2.psd"), FlatPsd(2, 8, 2, 3, 3, {}, Samples({1, 9})));
+    EXPECT_EQ(run.Count(TESSEL_MSG_ERROR), 0u);
 }
 
 TEST(PsdWriter, ReadOnlyFolderFailsEachFileAndTheScanGoesOn)

@@ -9,10 +9,15 @@
  *     TESSEL_FAULT_WRITE_LIMIT  bytes that may still be written there
  * - copy_file_range fails with EXDEV, as on file systems that cannot copy.
  *     TESSEL_FAULT_NO_COPY_RANGE  set to anything
+ * - a file appears at a path just before the program creates it there, as
+ *   when another program wins a race for the name; it holds the word "theirs".
+ *     TESSEL_FAULT_APPEAR_PATH  the path
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -133,4 +138,40 @@ ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, si
     }
     CopyFunction real = (CopyFunction)dlsym(RTLD_NEXT, "copy_file_range");
     return real(in, inOffset, out, outOffset, (size_t)allowed, flags);
+}
+
+typedef int (*OpenFunction)(const char*, int, ...);
+
+static int OpenAfterRival(const char* name, const char* path, int flags, va_list arguments)
+{
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+    OpenFunction real = (OpenFunction)dlsym(RTLD_NEXT, name);
+    const char* rival = getenv("TESSEL_FAULT_APPEAR_PATH");
+    if (rival != NULL && (flags & O_CREAT) != 0 && strcmp(path, rival) == 0) {
+        const int fd = real(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            WriteFunction write = (WriteFunction)dlsym(RTLD_NEXT, "write");
+            write(fd, "theirs", 6);
+            close(fd);
+        }
+    }
+    return real(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = OpenAfterRival("open", path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = OpenAfterRival("open64", path, flags, arguments);
+    va_end(arguments);
+    return fd;
 }
