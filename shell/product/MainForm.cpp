@@ -3,10 +3,14 @@
 #include "AppLang.h"
 #include "Dialogs.h"
 #include "EngineBinding.h"
+#include "RepairSession.h"
 #include "MainThread.h"
+#include "MakeControl.h"
 #include "MarlPanel.h"
 #include "MarlUtils.h"
+#include "WidgetUtils.h"
 #include "MsgForm.h"
+#include "OptionsPage.h"
 #include "ProductConsts.h"
 #include "ProductLoadStr.h"
 #include "ProductStrings.h"
@@ -30,14 +34,6 @@ namespace {
 QString EngineText(std::uintptr_t parameter)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(parameter));
-}
-
-template <typename Control>
-Control* Make(QWidget* parent, const char* name)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
 }
 
 QSpinBox* MakeSpinEdit(QWidget* parent, const char* name, int maximum)
@@ -77,7 +73,7 @@ TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::CreateOptionControls()
 {
-    QWidget* page = palOptionsSubTab;
+    QWidget* page = OptionsPage().palOptionsSubTab;
     labImageSize = Make<QLabel>(page, "labImageSize");
     txtHeight = MakeSpinEdit(page, "txtHeight", 30000);
     labMultiply = Make<QLabel>(page, "labMultiply");
@@ -135,10 +131,10 @@ void TMainForm::CreateOptionControls()
     modeRow->addStretch(1);
     for (QHBoxLayout* row : {sizeRow, channelRow, modeRow}) {
         row->setSpacing(0);
-        OptionsSubTabLayout->addLayout(row);
+        OptionsPage().OptionsSubTabLayout->addLayout(row);
     }
-    OptionsSubTabLayout->addWidget(chkHeuristicRecovery);
-    OptionsSubTabLayout->addStretch(1);
+    OptionsPage().OptionsSubTabLayout->addWidget(chkHeuristicRecovery);
+    OptionsPage().OptionsSubTabLayout->addStretch(1);
 }
 
 TSetting& TMainForm::Setting() const { return static_cast<TSetting&>(*FSetting); }
@@ -186,8 +182,8 @@ bool TMainForm::CheckDstFreeSpace(const QString& srcFile, const QString& dstFold
 
 bool TMainForm::DoRepair(const QString& srcFile, const QString& dstFolder)
 {
-    TMainThread thread(this, srcFile, dstFolder);
-    return RunRepairThread(thread, *this);
+    TMainThread thread(&RepairSession(), srcFile, dstFolder);
+    return RepairSession().Run(thread);
 }
 
 QString TMainForm::FormatSuccessMessage(const QString& srcFile, const QString&)
@@ -208,7 +204,7 @@ void TMainForm::LoadStrings(const TLangIni* ini)
 void TMainForm::ApplyStrings()
 {
     TMarlMainForm::ApplyStrings();
-    chkOpenFixed->setText(SOpenFixedFileOption);
+    OptionsPage().chkOpenFixed->setText(SOpenFixedFileOption);
     labImageSize->setText(SImageSize);
     labPixel->setText(SPixels);
     labChannelCount->setText(SNumOfChannels);
@@ -233,7 +229,7 @@ void TMainForm::LoadSettings()
     FSetting->LoadSetting();
     TMarlMainForm::LoadSettings();
     const TSetting& setting = Setting();
-    chkOpenFixed->setChecked(setting.OpenFixed);
+    OptionsPage().chkOpenFixed->setChecked(setting.OpenFixed);
     txtHeight->setValue(setting.Rows);
     txtWidth->setValue(setting.Columns);
     txtChannelCount->setValue(setting.Channels);
@@ -246,7 +242,7 @@ void TMainForm::SaveSettings()
 {
     TMarlMainForm::SaveSettings();
     TSetting& setting = Setting();
-    setting.OpenFixed = chkOpenFixed->isChecked();
+    setting.OpenFixed = OptionsPage().chkOpenFixed->isChecked();
     setting.Rows = txtHeight->value();
     setting.Columns = txtWidth->value();
     setting.Channels = txtChannelCount->value();
@@ -273,7 +269,7 @@ void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
 
 TProductInfo TMainForm::GetProductInfo() const
 {
-    return {kProductTitle, kMakerHomeURL, kSupportEmail};
+    return {kProductTitle, kMakerHomeURL, kMakerHostName, kSupportEmail};
 }
 
 QString TMainForm::GetOpenFilter() const { return SOpenFilter; }

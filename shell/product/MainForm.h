@@ -5,6 +5,7 @@
 
 #include "MarlMainForm.h"
 
+class QCheckBox;
 class QComboBox;
 class QSpinBox;
 class TSetting;

@@ -1,6 +1,7 @@
 // The language manager: codes and web prefixes, the table and its names from
 // ICU, the default language, per-language file paths, links and resources.
 #include "AppLang.h"
+#include "LangPicture.h"
 #include "LanguageTable.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ TLangInfo InfoFor(std::uint32_t langId)
 TAppLang ManagerFor(std::uint32_t langId)
 {
     TAppLang manager;
+    manager.SetMakerHostName(QStringLiteral("www.quorvane.com"));
     manager.SetCurLangInfo(InfoFor(langId));
     return manager;
 }
@@ -302,13 +304,13 @@ void AppLangTest::resourcesFallBackToEnglish()
 
     const TAppLang german = ManagerFor(7);
     QPixmap picture(7, 7);
-    german.LoadPictureFromResource(&picture, QStringLiteral("LANGPIC"));
+    LoadPictureFromResource(german, &picture, QStringLiteral("LANGPIC"));
     QCOMPARE(picture.size(), QSize(3, 2));
     // A missing or unreadable resource leaves the picture as it was.
-    german.LoadPictureFromResource(&picture, QStringLiteral("MISSING"));
-    german.LoadPictureFromResource(&picture, QStringLiteral("BROKENPIC"));
+    LoadPictureFromResource(german, &picture, QStringLiteral("MISSING"));
+    LoadPictureFromResource(german, &picture, QStringLiteral("BROKENPIC"));
     QCOMPARE(picture.size(), QSize(3, 2));
-    german.LoadPictureFromResource(nullptr, QStringLiteral("LANGPIC"));
+    LoadPictureFromResource(german, nullptr, QStringLiteral("LANGPIC"));
 }
 
 QTEST_MAIN(AppLangTest)

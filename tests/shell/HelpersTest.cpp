@@ -6,6 +6,7 @@
 #include "MarlUtils.h"
 #include "ScriptedDialogs.h"
 #include "SettingsStore.h"
+#include "WidgetUtils.h"
 #include "ShellFixture.h"
 
 #include <QCheckBox>

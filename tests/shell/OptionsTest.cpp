@@ -1,6 +1,7 @@
 // The options record built from the Options page, the option lists in
 // another language, and the page switching of the main window.
 #include "MarlMainThread.h"
+#include "RepairSession.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 
@@ -105,7 +106,7 @@ void OptionsTest::optionsAreCapturedWhenTheWorkerIsCreated()
     FForm->show();  // the language list acts from the first showing on
     FForm->Find<QComboBox>("cmbLang")->setCurrentIndex(FForm->Find<QComboBox>("cmbLang")->findData(1049));
     FForm->Find<QSpinBox>("txtHeight")->setValue(100);
-    const TCapturingThread worker(FForm.get(), QString(), QString());
+    const TCapturingThread worker(&FForm->RepairSession(), QString(), QString());
     FForm->Find<QSpinBox>("txtHeight")->setValue(200);
     QCOMPARE(worker.Options().ImgProperty.dwRows, 100u);
     QCOMPARE(worker.Options().wLangID, 1049);

@@ -3,6 +3,7 @@
 // engine waiting on a message box, and the stop answer.
 #include "EngineBinding.h"
 #include "MarlMainThread.h"
+#include "RepairSession.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 
@@ -25,8 +26,8 @@ struct EngineStep {
 // calls it, instead of repairing anything.
 class TScriptedThread : public TMarlMainThread {
 public:
-    TScriptedThread(TMarlMainForm* form, std::vector<EngineStep> steps)
-        : TMarlMainThread(form, QString(), QString()), FSteps(std::move(steps))
+    TScriptedThread(TRepairSession& session, std::vector<EngineStep> steps)
+        : TMarlMainThread(&session, QString(), QString()), FSteps(std::move(steps))
     {
     }
     // With no steps, asks whether to stop until told so.
@@ -98,13 +99,13 @@ void RelayTest::cleanup()
 
 void RelayTest::messagesReachTheLogAsTheyShould()
 {
-    TScriptedThread thread(FForm.get(), {{TESSEL_MSG_SOURCE, u"/in/a.psd"},
+    TScriptedThread thread(FForm->RepairSession(), {{TESSEL_MSG_SOURCE, u"/in/a.psd"},
                                          {TESSEL_MSG_LOG, u"Searching ..."},
                                          {TESSEL_MSG_LOG, u"-"},
                                          {TESSEL_MSG_FILE_WRITTEN, u"/out/Layer0.psd"},
                                          {kReservedEngineMessage, u""},
                                          {TESSEL_MSG_ERROR, u"Cannot write '/out/Layer1.psd'."}});
-    QVERIFY(RunRepairThread(thread, *FForm));
+    QVERIFY(FForm->RepairSession().Run(thread));
 
     const QString separator(56, QLatin1Char('-'));
     QCOMPARE(FForm->LogLines(), (QStringList{QStringLiteral("Searching ..."), separator, separator,
@@ -116,10 +117,10 @@ void RelayTest::messagesReachTheLogAsTheyShould()
 
 void RelayTest::equalPercentagesCrossOnce()
 {
-    TScriptedThread thread(FForm.get(), {Progress(0), Progress(0), Progress(5), Progress(5), Progress(5),
+    TScriptedThread thread(FForm->RepairSession(), {Progress(0), Progress(0), Progress(5), Progress(5), Progress(5),
                                          {TESSEL_MSG_LOG, u"line"}, Progress(5), Progress(6), Progress(100),
                                          Progress(100)});
-    QVERIFY(RunRepairThread(thread, *FForm));
+    QVERIFY(FForm->RepairSession().Run(thread));
     QCOMPARE(FDelivered, (QList<std::uint32_t>{TESSEL_MSG_PROGRESS, TESSEL_MSG_PROGRESS, TESSEL_MSG_LOG,
                                                TESSEL_MSG_PROGRESS, TESSEL_MSG_PROGRESS}));
     QCOMPARE(FForm->Find<QProgressBar>("Gauge")->value(), 100);
@@ -128,14 +129,14 @@ void RelayTest::equalPercentagesCrossOnce()
 
 void RelayTest::messageBoxKeepsTheEngineWaiting()
 {
-    TScriptedThread thread(FForm.get(), {{TESSEL_MSG_MESSAGE_BOX, u"Cannot open file '/in/a.psd'!"},
+    TScriptedThread thread(FForm->RepairSession(), {{TESSEL_MSG_MESSAGE_BOX, u"Cannot open file '/in/a.psd'!"},
                                          {TESSEL_MSG_LOG, u"after the box"}});
     bool engineWaited = false;
     FDialogs->onMessage = [&](const TScriptedDialogs::Message&) {
         QTest::qWait(200);  // the user reads the box; the window keeps running meanwhile
         engineWaited = thread.isRunning() && !FForm->LogLines().contains(QStringLiteral("after the box"));
     };
-    QVERIFY(RunRepairThread(thread, *FForm));
+    QVERIFY(FForm->RepairSession().Run(thread));
     QVERIFY(engineWaited);
     QCOMPARE(FDialogs->Texts(), QStringList{QStringLiteral("Cannot open file '/in/a.psd'!")});
     QCOMPARE(FDialogs->messages.front().icon, TMsgIcon::Information);
@@ -144,9 +145,9 @@ void RelayTest::messageBoxKeepsTheEngineWaiting()
 
 void RelayTest::stopQueryIsAnsweredFromTheStopRequest()
 {
-    TScriptedThread thread(FForm.get(), {});
-    QTimer::singleShot(100, FForm.get(), [this] { emit FForm->StopRequested(); });
-    QVERIFY(!RunRepairThread(thread, *FForm));
+    TScriptedThread thread(FForm->RepairSession(), {});
+    QTimer::singleShot(100, FForm.get(), [this] { FForm->RepairSession().RequestStop(); });
+    QVERIFY(!FForm->RepairSession().Run(thread));
     QCOMPARE(thread.stopAnswer.load(), 0xFFFFFFFFu);
     QVERIFY(FDelivered.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "LangIni.h"
 #include "MarlLoadStr.h"
 #include "ProductLoadStr.h"
+#include "RepairPage.h"
 #include "SettingsStore.h"
 
 using tessel::testing::Bytes;
@@ -41,10 +42,11 @@ void TTestMainForm::FormWndProc(std::uint32_t message, std::uintptr_t parameter)
 
 QStringList TTestMainForm::LogLines() const
 {
+    // What the log view shows, which follows the repair log.
     return Find<QPlainTextEdit>("txtRepairLog")->toPlainText().split(QLatin1Char('\n'));
 }
 
-bool TTestMainForm::IsElapsedTimerRunning() const { return Timer->isActive(); }
+bool TTestMainForm::IsElapsedTimerRunning() const { return RepairPage().Timer->isActive(); }
 
 bool TTestMainForm::CheckDstFreeSpace(const QString& srcFile, const QString& dstFolder)
 {

@@ -1,6 +1,6 @@
 #include "HelpFile.h"
 
-#include "MarlUtils.h"
+#include "WidgetUtils.h"
 
 namespace {
 

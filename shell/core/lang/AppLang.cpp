@@ -3,13 +3,11 @@
 #include "LangNames.h"
 #include "LanguageTable.h"
 #include "MarlUtils.h"
-#include "ProductConsts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPixmap>
 #include <algorithm>
 
 namespace {
@@ -216,7 +214,7 @@ QString TAppLang::LocalizeURL(const QString& url) const
     if (FCurLangInfo.URLStr.isEmpty()) {
         return url;
     }
-    return QString(url).replace(kMakerHostName, kMakerHostName + FCurLangInfo.URLStr, Qt::CaseSensitive);
+    return QString(url).replace(FMakerHostName, FMakerHostName + FCurLangInfo.URLStr, Qt::CaseSensitive);
 }
 
 std::unique_ptr<QIODevice> TAppLang::CreateResStream(const QString& resName) const
@@ -228,16 +226,4 @@ std::unique_ptr<QIODevice> TAppLang::CreateResStream(const QString& resName) con
         }
     }
     return nullptr;
-}
-
-void TAppLang::LoadPictureFromResource(QPixmap* picture, const QString& resName) const
-{
-    if (picture == nullptr) {
-        return;
-    }
-    const std::unique_ptr<QIODevice> stream = CreateResStream(resName);
-    QPixmap loaded;
-    if (stream && loaded.loadFromData(stream->readAll())) {
-        *picture = loaded;
-    }
 }

@@ -1,11 +1,18 @@
-// The single-file repair from the click on Start to the result, the progress
-// display, the repair log and the elapsed time.
+// The single-file repair from the click on Start to the result, the steps it
+// shares with the batch repair, the progress display and the elapsed time.
+#include "BatchRepairPage.h"
 #include "Dialogs.h"
 #include "DragEdit.h"
+#include "MakeControl.h"
 #include "MarlMainForm.h"
 #include "MarlStrings.h"
 #include "MarlUtils.h"
+#include "OptionsPage.h"
+#include "RepairLogView.h"
+#include "RepairPage.h"
+#include "RepairSession.h"
 #include "TextFormat.h"
+#include "WidgetUtils.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -18,7 +25,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStorageInfo>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -49,11 +55,14 @@ void ShowError(QWidget* owner, const QString& text)
 
 void TMarlMainForm::btnRepairClick()
 {
-    if (FInRepair) {
+    if (FInRepair && !FInBatchRepair) {
         if (Dialogs().MessageBox(this, SAbortRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNo) ==
             TMsgAnswer::Yes) {
             RequestStop(FIsStopping);
         }
+        return;
+    }
+    if (IsRepairRunning()) {
         return;
     }
     RepairFromFields();
@@ -66,13 +75,15 @@ void TMarlMainForm::btnRepairClick()
 void TMarlMainForm::RequestStop(bool& stopFlag)
 {
     stopFlag = true;
-    emit StopRequested();
+    FSession->RequestStop();
 }
+
+bool TMarlMainForm::IsRepairRunning() const { return FInRepair || FInBatchRepair || FSession->IsRunning(); }
 
 bool TMarlMainForm::RepairFromFields()
 {
-    const QString srcText = txtSrcFile->text();
-    const QString dstText = txtDstFile->text();
+    const QString srcText = FRepairPage->txtSrcFile->text();
+    const QString dstText = FRepairPage->txtDstFile->text();
     if (srcText.trimmed().isEmpty()) {
         Inform(this, SEmptySrcFileError);
         return false;
@@ -87,14 +98,14 @@ bool TMarlMainForm::RepairFromFields()
         return false;
     }
 
-    SetRepairButtonLook(true);
-    txtRepairLog->clear();
+    SetStartStopLook(FRepairPage->btnRepair, true);
+    FSession->Log().Clear();
     EnableRepairControls(false);
     const QString srcFile = ExpandFileName(srcText);
     const QString dstFolder = ExpandFileName(dstText);
     BeginRepairLog(srcFile, dstFolder);
     const auto cleanUp = qScopeGuard([this] {
-        SetRepairButtonLook(false);
+        SetStartStopLook(FRepairPage->btnRepair, false);
         EnableRepairControls(true);
         EndRepair();
     });
@@ -131,33 +142,27 @@ bool TMarlMainForm::RepairFromFields()
             }
         }
     }
-    if (success && !stopped && CanOpenOutput() && chkOpenFixed->isChecked() && !ShellOpen(dstFolder)) {
+    if (success && !stopped && CanOpenOutput() && FOptionsPage->chkOpenFixed->isChecked() && !ShellOpen(dstFolder)) {
         ShowError(this, FormatText(SFOpenRunError, {dstText}));
     }
     return success && !stopped;
-}
-
-void TMarlMainForm::SetRepairButtonLook(bool running)
-{
-    btnRepair->setText(running ? SStopRepairCaption : SStartRepairCaption);
-    btnRepair->setProperty("skin", running ? QStringLiteral("stopbutton") : QStringLiteral("startbutton"));
-    // The style sheet selects on the skin, so the button is styled anew.
-    btnRepair->style()->unpolish(btnRepair);
-    btnRepair->style()->polish(btnRepair);
 }
 
 bool TMarlMainForm::CheckDstFreeSpace(const QString&, const QString&) { return true; }
 
 void TMarlMainForm::EnableRepairControls(bool enabled)
 {
-    for (QWidget* control : FRepairLockedControls) {
+    // The search and the log saving come with their own windows later; their
+    // buttons stay disabled until then.
+    for (QWidget* control : std::initializer_list<QWidget*>{FRepairPage->txtSrcFile, FRepairPage->btnSrcMore,
+                                                            FRepairPage->txtDstFile, FRepairPage->btnDstMore}) {
         control->setEnabled(enabled);
     }
 }
 
-void TMarlMainForm::AppendLog(const QString& line) { txtRepairLog->appendPlainText(line); }
+void TMarlMainForm::AppendLog(const QString& line) { FSession->Log().Append(line); }
 
-void TMarlMainForm::AppendSeparator() { AppendLog(QString(kSeparatorLength, QLatin1Char('-'))); }
+void TMarlMainForm::AppendSeparator() { FSession->Log().AppendSeparator(); }
 
 void TMarlMainForm::BeginRepairLog(const QString& srcFile, const QString& dstFolder)
 {
@@ -169,13 +174,13 @@ void TMarlMainForm::BeginRepairLog(const QString& srcFile, const QString& dstFol
     AppendLog(FormatText(SRepairDstFile, {dstFolder}));
     AppendSeparator();
     FStartTime.start();
-    labConsumedTime->setText(FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0)));
-    Timer->start();
+    FRepairPage->labConsumedTime->setText(FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0)));
+    FRepairPage->Timer->start();
 }
 
 void TMarlMainForm::EndRepairLog()
 {
-    Timer->stop();
+    FRepairPage->Timer->stop();
     AppendSeparator();
     AppendLog(FormatElapsedTime(SConsumedTime, std::chrono::milliseconds(FStartTime.elapsed())));
     AppendSeparator();
@@ -185,7 +190,7 @@ void TMarlMainForm::EndRepairLog()
 
 void TMarlMainForm::EndRepair()
 {
-    Timer->stop();
+    FRepairPage->Timer->stop();
     FInRepair = false;
     FIsStopping = false;
 }
@@ -213,7 +218,7 @@ std::uint64_t TMarlMainForm::GetFileSize64(const QString& path)
 void TMarlMainForm::TimerTimer()
 {
     if (FInRepair) {
-        labConsumedTime->setText(ElapsedLabelText());
+        FRepairPage->labConsumedTime->setText(ElapsedLabelText());
     }
 }
 
@@ -234,7 +239,7 @@ void TMarlMainForm::UpdateProgress(int value, QProgressBar* gauge, QLabel* label
 void TMarlMainForm::FormWndProc(std::uint32_t message, std::uintptr_t parameter)
 {
     if (message == TESSEL_MSG_PROGRESS) {
-        UpdateProgress(*reinterpret_cast<const std::uint8_t*>(parameter), Gauge, labProgress);
+        UpdateProgress(*reinterpret_cast<const std::uint8_t*>(parameter), FRepairPage->Gauge, FRepairPage->labProgress);
         return;
     }
     bool handled = false;
@@ -245,12 +250,12 @@ void TMarlMainForm::GetRepairOptionsStruct(TOptionsStruct&) {}
 
 void TMarlMainForm::txtSrcFileChange()
 {
-    if (!txtSrcFile->text().isEmpty()) {
-        txtDstFile->setText(GetDefaultDstPath(txtSrcFile->text()));
+    if (!FRepairPage->txtSrcFile->text().isEmpty()) {
+        FRepairPage->txtDstFile->setText(GetDefaultDstPath(FRepairPage->txtSrcFile->text()));
     }
 }
 
-void TMarlMainForm::txtSrcFileDropFile(const QString& path) { txtSrcFile->setText(path); }
+void TMarlMainForm::txtSrcFileDropFile(const QString& path) { FRepairPage->txtSrcFile->setText(path); }
 
 void TMarlMainForm::btnSrcMoreClick()
 {
@@ -261,21 +266,21 @@ void TMarlMainForm::btnSrcMoreClick()
     }
     FSetting->OpenFilterIndex = filterIndex;
     FSetting->OpenDirectory = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
-    txtSrcFile->setText(chosen);
+    FRepairPage->txtSrcFile->setText(chosen);
 }
 
 void TMarlMainForm::btnDstMoreClick()
 {
-    const QString chosen = Dialogs().ChooseFolder(this, SSelDirDlgCaption, txtDstFile->text());
+    const QString chosen = Dialogs().ChooseFolder(this, SSelDirDlgCaption, FRepairPage->txtDstFile->text());
     if (!chosen.isEmpty()) {
-        txtDstFile->setText(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
+        FRepairPage->txtDstFile->setText(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
     }
 }
 
 void TMarlMainForm::btnMoreDirClick()
 {
-    const QString chosen = Dialogs().ChooseFolder(this, SSelectTempDirectory, txtTempDir->text());
+    const QString chosen = Dialogs().ChooseFolder(this, SSelectTempDirectory, FOptionsPage->txtTempDir->text());
     if (!chosen.isEmpty()) {
-        txtTempDir->setText(chosen);
+        FOptionsPage->txtTempDir->setText(chosen);
     }
 }

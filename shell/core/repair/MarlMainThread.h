@@ -9,13 +9,13 @@
 #include <atomic>
 #include <cstdint>
 
-class TMarlMainForm;
+class TRepairSession;
 
 class TMarlMainThread : public QThread {
 public:
-    // Captures the form's options now (GetRepairOptionsStruct); with no form,
-    // the options stay zero and nothing is relayed.
-    TMarlMainThread(TMarlMainForm* mainForm, QString srcFile, QString dstFile);
+    // Captures the options of the session's window now (GetRepairOptionsStruct);
+    // with no session, the options stay zero and nothing is relayed.
+    TMarlMainThread(TRepairSession* session, QString srcFile, QString dstFile);
     // Stops a thread that still runs and waits for it.
     ~TMarlMainThread() override;
 
@@ -27,8 +27,8 @@ public:
     bool IsStopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
     const TOptionsStruct& Options() const { return FOptionsStruct; }
 
-    // Worker side: runs the form's handling of the message on the user-interface
-    // thread and returns when it ran.
+    // Worker side: runs the window's handling of the message on the
+    // user-interface thread and returns when it ran.
     void RelayToForm(std::uint32_t message, std::uintptr_t parameter);
     // Worker side: relays a progress message only when its percentage differs
     // from the last one relayed, since the window does nothing for an unchanged
@@ -48,7 +48,7 @@ protected:
     virtual bool RepairFile(const QString& srcFile, const QString& dstFile, const TOptionsStruct* options) = 0;
 
 private:
-    TMarlMainForm* FMainForm;
+    TRepairSession* FSession;
     QString FSrcFile;
     QString FDstFile;
     TOptionsStruct FOptionsStruct{};
@@ -56,9 +56,3 @@ private:
     int FLastRelayedPercentage = -1;  // touched by the worker only
     std::atomic<bool> FStopRequested{false};
 };
-
-// Runs the thread at time-critical priority (where the system allows it) and
-// waits for its end with the user-interface events running, so the window
-// stays live and a stop request of the form reaches the thread. Returns the
-// thread's result.
-bool RunRepairThread(TMarlMainThread& thread, TMarlMainForm& form);

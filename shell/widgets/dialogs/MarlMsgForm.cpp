@@ -2,7 +2,7 @@
 
 #include "HelpFile.h"
 #include "MarlStrings.h"
-#include "MarlUtils.h"
+#include "WidgetUtils.h"
 #include "SkinStrings.h"
 
 #include <QKeyEvent>

@@ -1,15 +1,10 @@
-// Small operations the shell's windows share: names of files and settings,
-// texts, elapsed times, outgoing links, and a question series that remembers
-// "to all" answers.
+// Small operations the shell shares that need no window: names of files and
+// settings, texts, elapsed times and the tracking code of outgoing links.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <chrono>
-
-class QWidget;
-class QCheckBox;
-class TDialogs;
 
 // `name` without its extension: cut at the last "." when it comes after the last "/".
 QString RemoveFileExt(const QString& name);
@@ -25,12 +20,8 @@ QString GetFilterExt(const QString& filter, int index);
 // Rich text as plain text: "<BR>" (any case) becomes a line break, every tag
 // is removed, and the entities &lt; &gt; &quot; &#39; &amp; are decoded.
 QString StripHtml(const QString& text);
-// "<caption without accelerator marks>: Yes" or ": No".
-QString CheckBoxStateText(const QCheckBox& checkBox);
 // Replaces every `oldText` (exact case) by `newText` in every line, in place.
 void ReplaceInLines(QStringList& lines, const QString& oldText, const QString& newText);
-// Width in pixels of `text` in the widget's font.
-int GetTextWidth(const QString& text, const QWidget& widget);
 // Expands a time pattern for `elapsed`: quoted parts are copied, h, n, s and
 // z give hours, minutes, seconds and milliseconds (hh, nn, ss, zzz with
 // leading zeros), anything else is copied; then "%d" becomes the whole days.
@@ -40,14 +31,3 @@ QString FormatElapsedTime(const QString& pattern, std::chrono::milliseconds elap
 QString GetTrackingCode();
 // `url` with the campaign parameter "utm_source=<code>" added when there is a tracking code.
 QString AddTrackingCode(const QString& url);
-// Opens a web address (http, https, mailto) or a local file or folder with the
-// desktop's default handler. Other kinds of address are refused. Returns
-// whether the desktop took it.
-bool ShellOpen(const QString& target);
-
-// One question of a series. Returns whether to go on with this item; sets
-// `cancelled` when the user ends the whole series. "Yes to All" and "No to
-// All" are kept in `yesToAll` and `noToAll` and answer later questions
-// without asking. Without dialogs, every question is answered yes.
-bool ConfirmForAll(TDialogs* dialogs, QWidget* owner, const QString& text, bool& yesToAll, bool& cancelled,
-                   bool& noToAll);

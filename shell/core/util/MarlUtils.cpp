@@ -1,13 +1,10 @@
 #include "MarlUtils.h"
 
-#include "Dialogs.h"
 #include "SettingsStore.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QUrlQuery>
 
 QString RemoveFileExt(const QString& name)
@@ -67,25 +64,11 @@ QString StripHtml(const QString& text)
     return result;
 }
 
-QString CheckBoxStateText(const QCheckBox& checkBox)
-{
-    QString caption = checkBox.text();
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return caption + QStringLiteral(": ") + (checkBox.isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
-}
-
 void ReplaceInLines(QStringList& lines, const QString& oldText, const QString& newText)
 {
     for (QString& line : lines) {
         line.replace(oldText, newText, Qt::CaseSensitive);
     }
-}
-
-int GetTextWidth(const QString& text, const QWidget& widget)
-{
-    return QFontMetrics(widget.font()).horizontalAdvance(text);
 }
 
 QString FormatElapsedTime(const QString& pattern, std::chrono::milliseconds elapsed)
@@ -147,44 +130,4 @@ QString AddTrackingCode(const QString& url)
     query.addQueryItem(QStringLiteral("utm_source"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
     tracked.setQuery(query);
     return tracked.toString(QUrl::FullyEncoded);
-}
-
-bool ShellOpen(const QString& target)
-{
-    const QUrl url(target);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
-        return Dialogs().OpenUrl(url);
-    }
-    if (target.startsWith(QLatin1Char('/'))) {
-        return Dialogs().OpenUrl(QUrl::fromLocalFile(target));
-    }
-    return false;
-}
-
-bool ConfirmForAll(TDialogs* dialogs, QWidget* owner, const QString& text, bool& yesToAll, bool& cancelled,
-                   bool& noToAll)
-{
-    cancelled = false;
-    if (noToAll) {
-        return false;
-    }
-    if (yesToAll || dialogs == nullptr) {
-        return true;
-    }
-    switch (dialogs->MessageBox(owner, text, TMsgIcon::Confirmation, TMsgButtons::YesNoCancelAll)) {
-    case TMsgAnswer::Cancel:
-        cancelled = true;
-        return true;
-    case TMsgAnswer::No:
-        return false;
-    case TMsgAnswer::NoToAll:
-        noToAll = true;
-        return false;
-    case TMsgAnswer::YesToAll:
-        yesToAll = true;
-        return true;
-    default:
-        return true;
-    }
 }

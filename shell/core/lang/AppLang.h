@@ -9,7 +9,6 @@
 #include <memory>
 
 class QIODevice;
-class QPixmap;
 
 struct TLangInfo {
     std::uint32_t LangID = 0;     // Windows language identifier
@@ -66,15 +65,16 @@ public:
     QString GetLangIniFileName() const;
     // The same for "Help/<base>_<CODE>.html".
     QString GetHelpFileName() const;
+    // The host name of the maker's site, whose links LocalizeURL sends to the
+    // current language's part of the site; none at first.
+    void SetMakerHostName(const QString& hostName) { FMakerHostName = hostName; }
     // Every occurrence of the maker's host name followed by the current URLStr.
     QString LocalizeURL(const QString& url) const;
     // The program's resource "<resName>_<CODE>", else "<resName>_ENU", opened
     // for reading; null when neither exists.
     std::unique_ptr<QIODevice> CreateResStream(const QString& resName) const;
-    // Loads the picture CreateResStream finds into `picture`; without a
-    // target, a resource or a readable picture, `picture` stays as it was.
-    void LoadPictureFromResource(QPixmap* picture, const QString& resName) const;
 
 private:
     TLangInfo FCurLangInfo;
+    QString FMakerHostName;
 };

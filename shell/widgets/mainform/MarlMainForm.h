@@ -1,0 +1,193 @@
+// The framework's main window: the header with the page tabs, the four pages
+// (each a class of its own that owns its controls), the footer, and the
+// state and flows that span them: start-up, shut-down, the command line,
+// language switching, the links, the single-file repair and the batch repair.
+// Both repairs run their engine calls through one repair session. Everything
+// that depends on the document format is a virtual operation that the
+// product's form implements.
+#pragma once
+
+#include "AppLang.h"
+#include "MarlSetting.h"
+#include "ProductInfo.h"
+#include "RepairClient.h"
+#include "tessel/Tessel.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeWidgetItem;
+class TAboutPage;
+class TBatchRepairPage;
+class TLangIni;
+class TMarlPanel;
+class TOptionsPage;
+class TRepairLog;
+class TRepairPage;
+class TRepairSession;
+
+class TMarlMainForm : public QWidget, public TRepairClient {
+    Q_OBJECT
+public:
+    explicit TMarlMainForm(QWidget* parent = nullptr);
+    ~TMarlMainForm() override;
+
+    // Start-up, in order: language list, settings, links, language texts,
+    // state, size, product objects and captions, drop target, command line.
+    // Returns the exit code when the command line asked to end the program
+    // ("E"), else nothing.
+    std::optional<int> FormCreate(const QStringList& arguments);
+    // Shut-down: saves the settings and frees what start-up created. Runs once.
+    void FormDestroy();
+
+    TRepairSession& RepairSession() const { return *FSession; }
+    TRepairLog& RepairLog() const;
+    int GetActiveMainTabIndex() const { return FActiveMainTabIndex; }
+    int GetActiveSubTabIndex() const { return FActiveSubTabIndex; }
+    void LoadLangStrings();
+    bool IsStopRequested() const override { return FIsStopping || FIsBatchStopping; }
+    // Sets the gauge and "<n>% completed" when the value differs from the gauge's.
+    void UpdateProgress(int value, QProgressBar* gauge, QLabel* label);
+    // Handles one engine message on the user-interface thread: 1524 here,
+    // the others through HandleEngineMessage.
+    void FormWndProc(std::uint32_t message, std::uintptr_t parameter) override;
+    // Fills a zeroed options record for a repair that starts now.
+    void GetRepairOptionsStruct(TOptionsStruct& options) override;
+
+signals:
+    // Emitted once after the window was first shown, when automatic update checks are on.
+    void UpdateCheckDue();
+
+protected:
+    // Product operations.
+    virtual void HandleEngineMessage(std::uint32_t message, std::uintptr_t parameter, bool& handled) = 0;
+    virtual QString GetDefaultDstPath(const QString& srcFile) = 0;
+    virtual bool CheckDstFreeSpace(const QString& srcFile, const QString& dstFolder);
+    virtual bool DoRepair(const QString& srcFile, const QString& dstFolder) = 0;
+    virtual void BeginRepairLog(const QString& srcFile, const QString& dstFolder);
+    virtual void EndRepair();
+    virtual void EnableRepairControls(bool enabled);
+    virtual QString FormatSuccessMessage(const QString& srcFile, const QString& dstFolder) = 0;
+    virtual void BuildResultMessage(const QString& srcFile, const QString& dstFolder, bool success, bool stopped,
+                                    QString& text, bool& plain);
+    virtual std::unique_ptr<QDialog> CreateResultForm(const QString& text) = 0;
+    virtual bool CanOpenOutput() = 0;
+    virtual void CreateProductObjects() = 0;
+    virtual void AfterFormShow() {}
+    virtual void FreeProductObjects() = 0;
+    virtual void LoadStrings(const TLangIni* ini);
+    virtual void ApplyStrings();
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    virtual std::uint64_t GetFileSize64(const QString& path);
+    virtual void MainTabChanged(int) {}
+    virtual void SubTabChanged(int) {}
+    virtual void BatchStarting() {}
+    virtual void BatchFinished() {}
+    virtual void BeforeFormShow() {}
+    virtual void LanguageChanged() {}
+    virtual TProductInfo GetProductInfo() const = 0;
+    virtual QString GetOpenFilter() const = 0;
+
+    // Flow steps shared by the single-file and the batch repair.
+    void EndRepairLog();
+    void AppendLog(const QString& line);
+    void AppendSeparator();
+    TAppLang& AppLang() const { return *FAppLang; }
+
+    // Event handlers.
+    void FormShow();
+    void FormHelp();
+    void btnRepairClick();
+    void btnSrcMoreClick();
+    void btnDstMoreClick();
+    void txtSrcFileChange();
+    void txtSrcFileDropFile(const QString& path);
+    void btnMoreDirClick();
+    void MainTabChange(QAbstractButton* tabButton);
+    void SubTabChange(QAbstractButton* subTabButton);
+    void TimerTimer();
+    void btnHelpClick();
+    void btnFacebookClick();
+    void btnFeedbackClick();
+    void labHomepageClick();
+    void labSupportCenterClick();
+    void imgLogoClick();
+    void cmbLangChange();
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The pages; each owns its controls.
+    TRepairPage& RepairPage() const { return *FRepairPage; }
+    TBatchRepairPage& BatchRepairPage() const { return *FBatchRepairPage; }
+    TOptionsPage& OptionsPage() const { return *FOptionsPage; }
+    TAboutPage& AboutPage() const { return *FAboutPage; }
+
+    std::unique_ptr<TMarlSetting> FSetting;
+
+private:
+    void CreateControls();
+    QWidget* CreateHeader();
+    QWidget* CreateFooter();
+    void ConnectPages();
+    void FillLanguageList();
+    void SelectLanguage(const QString& code);
+    // The table entry of the selected language, the first one with no selection.
+    TLangInfo SelectedLangInfo() const;
+    // The single-file repair of the two fields, from validation to the result;
+    // returns whether files were recovered and the repair was not stopped.
+    bool RepairFromFields();
+    // Whether a repair (a single file or a batch) runs, so that nothing may start another.
+    bool IsRepairRunning() const;
+    std::optional<int> ProcessCommandLine(const QStringList& arguments);
+    void RequestStop(bool& stopFlag);
+    void OpenLink(const QString& url);
+    QString ElapsedLabelText() const;
+
+    // Header and footer.
+    TMarlPanel* palHeader = nullptr;
+    QLabel* labBanner = nullptr;
+    QPushButton* btnRepairTab = nullptr;
+    QPushButton* btnBatchRepairTab = nullptr;
+    QPushButton* btnOptionsTab = nullptr;
+    QPushButton* btnAboutTab = nullptr;
+    QToolButton* btnFacebookImage = nullptr;
+    TMarlPanel* palLeftFooter = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnFacebook = nullptr;
+    QPushButton* btnFeedback = nullptr;
+    QButtonGroup* FMainTabs = nullptr;
+
+    bool FInRepair = false;
+    bool FIsStopping = false;
+    bool FInBatchRepair = false;
+    bool FIsBatchStopping = false;
+    QElapsedTimer FStartTime;
+    QElapsedTimer FBatchStartTime;
+    int FActiveMainTabIndex = 1;
+    int FActiveSubTabIndex = 1;
+    std::unique_ptr<TRepairSession> FSession;
+    std::unique_ptr<TAppLang> FAppLang;
+    TLinkAddresses FLinks;
+    TRepairPage* FRepairPage = nullptr;
+    TBatchRepairPage* FBatchRepairPage = nullptr;
+    TOptionsPage* FOptionsPage = nullptr;
+    TAboutPage* FAboutPage = nullptr;
+    bool FShown = false;
+    bool FDestroyed = false;
+    bool FShowResult = true;      // false when the program ends after the repair
+    bool FCloseWhenIdle = false;  // the user closed the window during a repair
+};
