@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     const uint16_t environmentLangId = tessel::LanguageFromEnvironment().value_or(tessel::kEnglishLangId);
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv, environmentLangId);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "tessel: %s\n\n%s", error->message.c_str(), UsageText().c_str());
+        // One line naming the problem; the whole usage only on request.
+        std::fprintf(stderr, "tessel: %s\nTry 'tessel --help'.\n", error->message.c_str());
         return kExitUsage;
     }
     if (const auto* request = std::get_if<InfoRequest>(&parsed)) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace tessel::testing {
 namespace {
@@ -153,9 +154,26 @@ TEST(Cli, ExitStatusSaysWhetherEverySourceYieldedAFile)
     EXPECT_EQ(Lines(missing.standardError)[0], error);
     EXPECT_EQ(Lines(missing.standardError)[1], dir / "missing.psd" + ": nothing recovered");
 
-    EXPECT_EQ(Tessel({"repair"}).exitStatus, 2);
-    EXPECT_EQ(Tessel({"repair", "--depth", "12", dir / "good.psd"}).exitStatus, 2);
     EXPECT_EQ(Tessel({"--version"}).exitStatus, 0);
+}
+
+// A usage error is one line naming the problem and a pointer to the help, not the whole help.
+TEST(Cli, UsageErrorNamesTheProblemAndPointsToTheHelp)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command given"},
+        {{"fix", "a.psd"}, "unknown command 'fix'"},
+        {{"repair"}, "no SOURCE given"},
+        {{"repair", "--bogus", "a.psd"}, "unknown option '--bogus'"},
+        {{"repair", "a.psd", "-o"}, "option '-o' needs a value"},
+        {{"repair", "--depth", "12", "a.psd"}, "invalid value '12' for --depth (1, 8, 16 or 32)"},
+    };
+    for (const auto& [arguments, problem] : cases) {
+        const ProcessResult result = Tessel(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << problem;
+        EXPECT_EQ(result.standardOutput, "") << problem;
+        EXPECT_EQ(result.standardError, "tessel: " + problem + "\nTry 'tessel --help'.\n");
+    }
 }
 
 TEST(Cli, InterruptEndsTheRepairInOrderAndKeepsTheFiles)
