@@ -189,7 +189,7 @@ bool TMainForm::DoRepair(const QString& srcFile, const QString& dstFolder)
 QString TMainForm::FormatSuccessMessage(const QString& srcFile, const QString&)
 {
     // The message is rich text: the file name is escaped so that it shows as written.
-    const QString fileName = srcFile.mid(srcFile.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString fileName = ExtractFileName(srcFile);
     return FormatText(SRepairSuccess, {fileName.toHtmlEscaped()});
 }
 

@@ -24,6 +24,16 @@ QString TScriptedDialogs::OpenFileName(QWidget*, const QString& folder, const QS
     return fileToOpen;
 }
 
+QStringList TScriptedDialogs::OpenFileNames(QWidget*, const QString& folder, const QString&, int& filterIndex)
+{
+    openDialogFolder = folder;
+    openDialogFilterIndex = filterIndex;
+    if (!filesToOpen.isEmpty() && filterChosen > 0) {
+        filterIndex = filterChosen;
+    }
+    return filesToOpen;
+}
+
 QString TScriptedDialogs::ChooseFolder(QWidget*, const QString&, const QString&) { return folderToChoose; }
 
 void TScriptedDialogs::ShowModal(QDialog& dialog)

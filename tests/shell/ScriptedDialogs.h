@@ -22,6 +22,7 @@ public:
     // Runs while a modal dialog is "open".
     std::function<void(QDialog&)> onModal;
     QString fileToOpen;    // the open dialog's choice; empty: cancelled
+    QStringList filesToOpen;  // the choice where several files may be chosen; empty: cancelled
     int filterChosen = 0;  // the filter entry chosen there; 0 keeps the one offered
     QString folderToChoose;
     bool openSucceeds = true;
@@ -34,6 +35,8 @@ public:
 
     TMsgAnswer MessageBox(QWidget* owner, const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
     QString OpenFileName(QWidget* owner, const QString& folder, const QString& filter, int& filterIndex) override;
+    QStringList OpenFileNames(QWidget* owner, const QString& folder, const QString& filter,
+                              int& filterIndex) override;
     QString ChooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
     void ShowModal(QDialog& dialog) override;
     bool OpenUrl(const QUrl& url) override;

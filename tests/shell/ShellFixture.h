@@ -42,7 +42,9 @@ public:
     }
 
     using TMarlMainForm::AppendLog;
+    using TMarlMainForm::AddFileToList;
     using TMarlMainForm::btnRepairClick;
+    using TMarlMainForm::btnRepairFilesClick;
 
 protected:
     bool CheckDstFreeSpace(const QString& srcFile, const QString& dstFolder) override;

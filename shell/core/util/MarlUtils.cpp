@@ -7,6 +7,23 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
+QString ExtractFileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString ExpandFileName(const QString& path)
+{
+    QString expanded = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    if (path.endsWith(QLatin1Char('/')) && !expanded.endsWith(QLatin1Char('/'))) {
+        expanded += QLatin1Char('/');
+    }
+    return expanded;
+}
+
+QString FileIdentity(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? ExpandFileName(path) : canonical;
+}
+
 QString RemoveFileExt(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

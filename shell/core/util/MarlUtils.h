@@ -6,6 +6,15 @@
 #include <QStringList>
 #include <chrono>
 
+// The part of `path` after its last "/".
+QString ExtractFileName(const QString& path);
+// `path` made absolute against the current folder, with "." and ".." resolved
+// and a trailing "/" kept.
+QString ExpandFileName(const QString& path);
+// What tells two paths of one file apart from paths of two files: the path
+// with every symbolic link resolved when the file exists, else
+// ExpandFileName. Letter case counts, as it does on the file system.
+QString FileIdentity(const QString& path);
 // `name` without its extension: cut at the last "." when it comes after the last "/".
 QString RemoveFileExt(const QString& name);
 // The settings name of a program file: its file name without folder and

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QDialog;
@@ -23,6 +24,10 @@ public:
     // selects the entry shown first and returns the entry chosen.
     virtual QString OpenFileName(QWidget* owner, const QString& folder, const QString& filter,
                                  int& filterIndex) = 0;
+    // The same dialog with several files to choose: the files in the order
+    // the dialog gives them, empty when cancelled.
+    virtual QStringList OpenFileNames(QWidget* owner, const QString& folder, const QString& filter,
+                                      int& filterIndex) = 0;
     // The folder chosen, empty when cancelled.
     virtual QString ChooseFolder(QWidget* owner, const QString& title, const QString& startFolder) = 0;
     // Runs `dialog` modally until it closes.
@@ -33,6 +38,11 @@ public:
 
 // The dialogs in use: the real ones unless a TDialogsOverride is alive.
 TDialogs& Dialogs();
+
+// An information box with an OK button, through Dialogs().
+void Inform(QWidget* owner, const QString& text);
+// An error box with an OK button, through Dialogs().
+void ShowError(QWidget* owner, const QString& text);
 
 // Puts `dialogs` in use for its own lifetime.
 class TDialogsOverride {

@@ -92,10 +92,15 @@ TMsgAnswer TQtDialogs::MessageBox(QWidget* owner, const QString& text, TMsgIcon 
     return answers.value(box.clickedButton(), buttons == TMsgButtons::Ok ? TMsgAnswer::Ok : TMsgAnswer::Cancel);
 }
 
-QString TQtDialogs::OpenFileName(QWidget* owner, const QString& folder, const QString& filter, int& filterIndex)
+namespace {
+
+// The open dialog with the filter entry `filterIndex` (1-based) shown first;
+// after OK, `filterIndex` becomes the entry chosen.
+QStringList OpenFiles(QWidget* owner, QFileDialog::FileMode mode, const QString& folder, const QString& filter,
+                      int& filterIndex)
 {
     QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(mode);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDirectory(folder);
@@ -110,7 +115,21 @@ QString TQtDialogs::OpenFileName(QWidget* owner, const QString& folder, const QS
     if (const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter()); chosen >= 0) {
         filterIndex = static_cast<int>(chosen) + 1;
     }
-    return dialog.selectedFiles().front();
+    return dialog.selectedFiles();
+}
+
+}  // namespace
+
+QString TQtDialogs::OpenFileName(QWidget* owner, const QString& folder, const QString& filter, int& filterIndex)
+{
+    const QStringList chosen = OpenFiles(owner, QFileDialog::ExistingFile, folder, filter, filterIndex);
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+QStringList TQtDialogs::OpenFileNames(QWidget* owner, const QString& folder, const QString& filter,
+                                      int& filterIndex)
+{
+    return OpenFiles(owner, QFileDialog::ExistingFiles, folder, filter, filterIndex);
 }
 
 QString TQtDialogs::ChooseFolder(QWidget* owner, const QString& title, const QString& startFolder)

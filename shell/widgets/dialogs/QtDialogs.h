@@ -9,6 +9,8 @@ class TQtDialogs final : public TDialogs {
 public:
     TMsgAnswer MessageBox(QWidget* owner, const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
     QString OpenFileName(QWidget* owner, const QString& folder, const QString& filter, int& filterIndex) override;
+    QStringList OpenFileNames(QWidget* owner, const QString& folder, const QString& filter,
+                              int& filterIndex) override;
     QString ChooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
     void ShowModal(QDialog& dialog) override;
     bool OpenUrl(const QUrl& url) override;

@@ -384,12 +384,17 @@ void TMarlMainForm::ConnectPages()
     connect(repair.Timer, &QTimer::timeout, this, &TMarlMainForm::TimerTimer);
 
     TBatchRepairPage& batch = *FBatchRepairPage;
-    // The batch repair comes with its own flow later; until then its controls only show what it will offer.
-    for (QWidget* control : std::initializer_list<QWidget*>{batch.btnAddFiles, batch.btnSearchFiles,
-                                                            batch.btnRemoveFiles, batch.btnRemoveAll,
-                                                            batch.btnRepairFiles, batch.btnBatchSaveLog}) {
-        control->setEnabled(false);
-    }
+    // Searching for files and saving the log come with their own windows
+    // later (btnSearchFilesClick, btnBatchSaveLogClick).
+    batch.btnSearchFiles->setEnabled(false);
+    batch.btnBatchSaveLog->setEnabled(false);
+    connect(batch.btnAddFiles, &QPushButton::clicked, this, &TMarlMainForm::btnAddFilesClick);
+    connect(batch.btnRemoveFiles, &QPushButton::clicked, this, &TMarlMainForm::btnRemoveFilesClick);
+    connect(batch.btnRemoveAll, &QPushButton::clicked, this, &TMarlMainForm::btnRemoveAllClick);
+    connect(batch.FileList, &TFileListView::OnKeyDown, this, &TMarlMainForm::FileListKeyDown);
+    connect(batch.FileList, &TFileListView::OnDropFiles, this, &TMarlMainForm::FileListDropFiles);
+    connect(batch.btnRepairFiles, &QPushButton::clicked, this, &TMarlMainForm::btnRepairFilesClick);
+    connect(batch.BatchTimer, &QTimer::timeout, this, &TMarlMainForm::BatchTimerTimer);
 
     TOptionsPage& options = *FOptionsPage;
     // The update check comes with its own windows later; its setting is kept meanwhile.

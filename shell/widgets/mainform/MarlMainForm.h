@@ -11,6 +11,7 @@
 #include "MarlSetting.h"
 #include "ProductInfo.h"
 #include "RepairClient.h"
+#include "TextSlot.h"
 #include "tessel/Tessel.h"
 
 #include <QElapsedTimer>
@@ -101,6 +102,9 @@ protected:
 
     // Flow steps shared by the single-file and the batch repair.
     void EndRepairLog();
+    // The free-space question's text for the output folder `dstText`, whose
+    // expanded path is `dstFolder`.
+    QString FreeSpaceWarningText(const QString& dstFolder, const QString& dstText) const;
     void AppendLog(const QString& line);
     void AppendSeparator();
     TAppLang& AppLang() const { return *FAppLang; }
@@ -124,6 +128,22 @@ protected:
     void labSupportCenterClick();
     void imgLogoClick();
     void cmbLangChange();
+
+    // The batch list and the batch repair.
+    void btnAddFilesClick();
+    void btnRemoveFilesClick();
+    void btnRemoveAllClick();
+    void FileListKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& handled);
+    // Files dropped on the list from a file manager: added as Add Files adds them.
+    void FileListDropFiles(const QStringList& paths);
+    void btnRepairFilesClick();
+    void BatchTimerTimer();
+    // Appends an entry for `path` with its default output folder, unless the
+    // list holds the same file already (see FileIdentity), which is refused
+    // with a box.
+    void AddFileToList(const QString& path);
+    void MarkFileAborted(QTreeWidgetItem* entry, const QString& srcFile);
+    void MarkFileSkipped(QTreeWidgetItem* entry, const QString& srcFile);
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -152,10 +172,15 @@ private:
     bool RepairFromFields();
     // Whether a repair (a single file or a batch) runs, so that nothing may start another.
     bool IsRepairRunning() const;
+    // The batch from its log header to its summary, over every entry of the list.
+    void RepairFileList();
+    // Logs that `srcFile` was not repaired (`logText`) and gives its entry `status`.
+    void MarkFile(QTreeWidgetItem* entry, const QString& srcFile, const TTextSlot& logText, const QString& status);
     std::optional<int> ProcessCommandLine(const QStringList& arguments);
     void RequestStop(bool& stopFlag);
     void OpenLink(const QString& url);
     QString ElapsedLabelText() const;
+    QString BatchElapsedLabelText() const;
 
     // Header and footer.
     TMarlPanel* palHeader = nullptr;

@@ -27,32 +27,6 @@
 #include <QStorageInfo>
 #include <QTimer>
 
-namespace {
-
-QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-// The path made absolute against the current folder; a trailing "/" is kept.
-QString ExpandFileName(const QString& path)
-{
-    QString expanded = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    if (path.endsWith(QLatin1Char('/')) && !expanded.endsWith(QLatin1Char('/'))) {
-        expanded += QLatin1Char('/');
-    }
-    return expanded;
-}
-
-void Inform(QWidget* owner, const QString& text)
-{
-    Dialogs().MessageBox(owner, text, TMsgIcon::Information, TMsgButtons::Ok);
-}
-
-void ShowError(QWidget* owner, const QString& text)
-{
-    Dialogs().MessageBox(owner, text, TMsgIcon::Error, TMsgButtons::Ok);
-}
-
-}  // namespace
-
 void TMarlMainForm::btnRepairClick()
 {
     if (FInRepair && !FInBatchRepair) {
@@ -90,7 +64,7 @@ bool TMarlMainForm::RepairFromFields()
     }
     const QFileInfo source(srcText);
     if (!source.exists() || source.isDir()) {
-        Inform(this, FormatText(SSrcFileNotExistError, {FileNamePart(srcText)}));
+        Inform(this, FormatText(SSrcFileNotExistError, {ExtractFileName(srcText)}));
         return false;
     }
     if (dstText.trimmed().isEmpty()) {
@@ -99,6 +73,7 @@ bool TMarlMainForm::RepairFromFields()
     }
 
     SetStartStopLook(FRepairPage->btnRepair, true);
+    FBatchRepairPage->btnRepairFiles->setEnabled(false);
     FSession->Log().Clear();
     EnableRepairControls(false);
     const QString srcFile = ExpandFileName(srcText);
@@ -106,20 +81,19 @@ bool TMarlMainForm::RepairFromFields()
     BeginRepairLog(srcFile, dstFolder);
     const auto cleanUp = qScopeGuard([this] {
         SetStartStopLook(FRepairPage->btnRepair, false);
+        FBatchRepairPage->btnRepairFiles->setEnabled(true);
         EnableRepairControls(true);
         EndRepair();
     });
 
     if (!QDir().mkpath(dstFolder)) {
         ShowError(this, FormatText(SCreateDirError, {dstText}));
-        AppendLog(FormatText(SRepairAbort, {FileNamePart(srcText)}));
+        AppendLog(FormatText(SRepairAbort, {ExtractFileName(srcText)}));
         return false;
     }
     if (!CheckDstFreeSpace(srcText, dstText)) {
-        const QString mountPoint = QStorageInfo(dstFolder).rootPath();
-        if (Dialogs().MessageBox(this, FormatText(SFreeSpacesNotEnoughForDstWarning, {mountPoint, dstText}),
-                                 TMsgIcon::Confirmation, TMsgButtons::YesNo) != TMsgAnswer::Yes) {
-            AppendLog(FormatText(SRepairAbort, {FileNamePart(srcText)}));
+        if (Dialogs().MessageBox(this, FreeSpaceWarningText(dstFolder, dstText), TMsgIcon::Confirmation, TMsgButtons::YesNo) != TMsgAnswer::Yes) {
+            AppendLog(FormatText(SRepairAbort, {ExtractFileName(srcText)}));
             return false;
         }
     }
@@ -150,12 +124,19 @@ bool TMarlMainForm::RepairFromFields()
 
 bool TMarlMainForm::CheckDstFreeSpace(const QString&, const QString&) { return true; }
 
+QString TMarlMainForm::FreeSpaceWarningText(const QString& dstFolder, const QString& dstText) const
+{
+    // The drive of a folder is the mount point that holds it.
+    return FormatText(SFreeSpacesNotEnoughForDstWarning, {QStorageInfo(dstFolder).rootPath(), dstText});
+}
+
 void TMarlMainForm::EnableRepairControls(bool enabled)
 {
     // The search and the log saving come with their own windows later; their
     // buttons stay disabled until then.
-    for (QWidget* control : std::initializer_list<QWidget*>{FRepairPage->txtSrcFile, FRepairPage->btnSrcMore,
-                                                            FRepairPage->txtDstFile, FRepairPage->btnDstMore}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             FRepairPage->txtSrcFile, FRepairPage->btnSrcMore, FRepairPage->txtDstFile, FRepairPage->btnDstMore,
+             FBatchRepairPage->btnAddFiles, FBatchRepairPage->btnRemoveFiles, FBatchRepairPage->btnRemoveAll}) {
         control->setEnabled(enabled);
     }
 }

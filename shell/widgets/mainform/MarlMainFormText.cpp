@@ -66,7 +66,5 @@ void TMarlMainForm::ApplyStrings()
         FRepairPage->Timer->stop();
     }
     FBatchRepairPage->labBatchProgress->setText(percentText(FBatchRepairPage->BatchGauge, FInBatchRepair));
-    if (!FInBatchRepair) {
-        FBatchRepairPage->labBatchConsumedTime->setText(noTime);
-    }
+    FBatchRepairPage->labBatchConsumedTime->setText(FInBatchRepair ? BatchElapsedLabelText() : noTime);
 }

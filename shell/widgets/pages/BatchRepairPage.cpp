@@ -69,7 +69,7 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
     layout->addWidget(palBatchProgress, 6, 0, 1, 2);
     layout->setColumnStretch(0, 1);
 
-    BatchTimer = new QTimer(this);
+    BatchTimer = Make<QTimer>(this, "BatchTimer");
     BatchTimer->setInterval(60000);
 }
 
@@ -89,12 +89,13 @@ void TBatchRepairPage::ApplyStrings()
     btnRemoveAll->setToolTip(SbtnRemoveAllHint);
 }
 
-void TBatchRepairPage::AddEntry(const QString& source, const QString& target, const QString& status)
+QTreeWidgetItem* TBatchRepairPage::AddEntry(const QString& source, const QString& target, const QString& status)
 {
     auto* entry = new QTreeWidgetItem(FileList);
     entry->setText(kSourceColumn, source);
     entry->setText(kTargetColumn, target);
     entry->setText(kStatusColumn, status);
+    return entry;
 }
 
 int TBatchRepairPage::EntryCount() const { return FileList->topLevelItemCount(); }

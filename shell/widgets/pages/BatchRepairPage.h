@@ -24,7 +24,7 @@ public:
     void ApplyStrings();
 
     // Appends an entry for `source` with its output folder and status.
-    void AddEntry(const QString& source, const QString& target, const QString& status);
+    QTreeWidgetItem* AddEntry(const QString& source, const QString& target, const QString& status);
     int EntryCount() const;
     QTreeWidgetItem* Entry(int index) const;
 
