@@ -15,6 +15,7 @@
 #include "ProductLoadStr.h"
 #include "ProductStrings.h"
 #include "Setting.h"
+#include "SupportReport.h"
 #include "TextFormat.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <QVBoxLayout>
@@ -273,3 +275,22 @@ TProductInfo TMainForm::GetProductInfo() const
 }
 
 QString TMainForm::GetOpenFilter() const { return SOpenFilter; }
+
+void TMainForm::AddSettingInfo(QStringList& lines)
+{
+    const TOptionsPage& options = OptionsPage();
+    BeginSettingInfo(lines);
+    lines << CheckBoxStateText(*options.chkOpenFixed);
+    lines << SettingValueLine(labImageSize->text(), QStringLiteral("%1x%2").arg(txtHeight->value()).arg(txtWidth->value()));
+    lines << SettingValueLine(labChannelCount->text(), QString::number(txtChannelCount->value()));
+    if (cmbDepth->currentIndex() >= 0) {
+        lines << SettingValueLine(labDepth->text(), cmbDepth->currentText());
+    }
+    if (cmbMode->currentIndex() >= 0) {
+        lines << SettingValueLine(labColorMode->text(), cmbMode->currentText());
+    }
+    lines << CheckBoxStateText(*chkHeuristicRecovery);
+    lines << SettingValueLine(options.labTempDir->text(), options.txtTempDir->text());
+    lines << SettingValueLine(options.labBufSize->text(), QString::number(options.txtBufSize->value()));
+    EndSettingInfo(lines);
+}

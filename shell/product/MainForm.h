@@ -34,6 +34,7 @@ protected:
     void SaveSettings() override;
     TProductInfo GetProductInfo() const override;
     QString GetOpenFilter() const override;
+    void AddSettingInfo(QStringList& lines) override;
 
     QLabel* labImageSize = nullptr;
     QSpinBox* txtHeight = nullptr;

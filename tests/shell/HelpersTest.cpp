@@ -223,9 +223,9 @@ void HelpersTest::smallTextHelpers()
 {
     QCheckBox box(QStringLiteral("&Auto check && apply"));
     box.setChecked(true);
-    QCOMPARE(CheckBoxStateText(box), QStringLiteral("Auto check & apply: Yes"));
+    QCOMPARE(CheckBoxStateText(box), QStringLiteral("&Auto check && apply: Yes"));
     box.setChecked(false);
-    QCOMPARE(CheckBoxStateText(box), QStringLiteral("Auto check & apply: No"));
+    QCOMPARE(CheckBoxStateText(box), QStringLiteral("&Auto check && apply: No"));
 
     QStringList lines{QStringLiteral("C:\\a C:\\b"), QStringLiteral("c:\\c")};
     ReplaceInLines(lines, QStringLiteral("C:\\"), QStringLiteral("/"));

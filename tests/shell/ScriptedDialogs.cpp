@@ -50,6 +50,13 @@ bool TScriptedDialogs::OpenUrl(const QUrl& url)
     return openSucceeds;
 }
 
+QString TScriptedDialogs::SaveLogFileName(QWidget*, const QString&, bool& include)
+{
+    sysInfoOffered << include;
+    include = includeSysInfo.value_or(include);
+    return saveLogFile;
+}
+
 QStringList TScriptedDialogs::Texts() const
 {
     QStringList texts;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TScriptedDialogs final : public TDialogs {
 public:
@@ -26,12 +27,15 @@ public:
     int filterChosen = 0;  // the filter entry chosen there; 0 keeps the one offered
     QString folderToChoose;
     bool openSucceeds = true;
+    QString saveLogFile;                 // the save-log dialog's choice; empty: cancelled
+    std::optional<bool> includeSysInfo;  // how the user leaves its check box; unset: as offered
 
     QList<Message> messages;
     QStringList modalTitles;
     QList<QUrl> openedUrls;
     QString openDialogFolder;
     int openDialogFilterIndex = 0;
+    QList<bool> sysInfoOffered;  // the check box's state at each opening of the save-log dialog
 
     TMsgAnswer MessageBox(QWidget* owner, const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
     QString OpenFileName(QWidget* owner, const QString& folder, const QString& filter, int& filterIndex) override;
@@ -40,6 +44,7 @@ public:
     QString ChooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
     void ShowModal(QDialog& dialog) override;
     bool OpenUrl(const QUrl& url) override;
+    QString SaveLogFileName(QWidget* owner, const QString& folder, bool& includeSysInfo) override;
 
     QStringList Texts() const;
 };

@@ -43,6 +43,7 @@ public:
 
     using TMarlMainForm::AppendLog;
     using TMarlMainForm::AddFileToList;
+    using TMarlMainForm::FSystemSources;
     using TMarlMainForm::btnRepairClick;
     using TMarlMainForm::btnRepairFilesClick;
 

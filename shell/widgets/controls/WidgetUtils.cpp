@@ -1,6 +1,7 @@
 #include "WidgetUtils.h"
 
 #include "Dialogs.h"
+#include "SupportReport.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -8,11 +9,7 @@
 
 QString CheckBoxStateText(const QCheckBox& checkBox)
 {
-    QString caption = checkBox.text();
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return caption + QStringLiteral(": ") + (checkBox.isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    return SettingStateLine(checkBox.text(), checkBox.isChecked());
 }
 
 int GetTextWidth(const QString& text, const QWidget& widget)

@@ -9,7 +9,7 @@ class QCheckBox;
 class QWidget;
 class TDialogs;
 
-// "<caption without accelerator marks>: Yes" or ": No".
+// "<caption as set, accelerator marks included>: Yes" or ": No".
 QString CheckBoxStateText(const QCheckBox& checkBox);
 // Width in pixels of `text` in the widget's font.
 int GetTextWidth(const QString& text, const QWidget& widget);

@@ -34,6 +34,10 @@ public:
     virtual void ShowModal(QDialog& dialog) = 0;
     // Opens a web address or a local file or folder with the desktop's default handler.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // Where to save the repair log, empty when cancelled. `includeSysInfo` is
+    // the dialog's "Include System Information" box: shown as given, and
+    // returned as the user left it.
+    virtual QString SaveLogFileName(QWidget* owner, const QString& folder, bool& includeSysInfo) = 0;
 };
 
 // The dialogs in use: the real ones unless a TDialogsOverride is alive.

@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "SaveLogDialog.h"
 #include "SkinStrings.h"
 
 #include <QDesktopServices>
@@ -140,3 +141,12 @@ QString TQtDialogs::ChooseFolder(QWidget* owner, const QString& title, const QSt
 void TQtDialogs::ShowModal(QDialog& dialog) { dialog.exec(); }
 
 bool TQtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+QString TQtDialogs::SaveLogFileName(QWidget* owner, const QString& folder, bool& includeSysInfo)
+{
+    TSaveLogDialog dialog(owner, folder);
+    dialog.SetIncludeSysInfo(includeSysInfo);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    includeSysInfo = dialog.IncludeSysInfo();
+    return accepted ? dialog.selectedFiles().front() : QString();
+}

@@ -14,6 +14,7 @@ public:
     QString ChooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
     void ShowModal(QDialog& dialog) override;
     bool OpenUrl(const QUrl& url) override;
+    QString SaveLogFileName(QWidget* owner, const QString& folder, bool& includeSysInfo) override;
 };
 
 // "Desc (*.a;*.b)|*.a;*.b|All (*.*)|*.*" as Qt name filters ("Desc (*.a;*.b) (*.a *.b)", ...).

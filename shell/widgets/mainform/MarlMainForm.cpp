@@ -373,14 +373,14 @@ QWidget* TMarlMainForm::CreateFooter()
 void TMarlMainForm::ConnectPages()
 {
     TRepairPage& repair = *FRepairPage;
-    // Searching for files and saving the log come with their own windows later.
+    // Searching for files comes with its own window later.
     repair.btnSrcSearch->setEnabled(false);
-    repair.btnSaveLog->setEnabled(false);
     connect(repair.txtSrcFile, &QLineEdit::textChanged, this, &TMarlMainForm::txtSrcFileChange);
     connect(repair.txtSrcFile, &TDragEdit::OnDropFile, this, &TMarlMainForm::txtSrcFileDropFile);
     connect(repair.btnSrcMore, &QToolButton::clicked, this, &TMarlMainForm::btnSrcMoreClick);
     connect(repair.btnDstMore, &QToolButton::clicked, this, &TMarlMainForm::btnDstMoreClick);
     connect(repair.btnRepair, &QPushButton::clicked, this, &TMarlMainForm::btnRepairClick);
+    connect(repair.btnSaveLog, &QPushButton::clicked, this, &TMarlMainForm::btnSaveLogClick);
     connect(repair.Timer, &QTimer::timeout, this, &TMarlMainForm::TimerTimer);
 
     TBatchRepairPage& batch = *FBatchRepairPage;

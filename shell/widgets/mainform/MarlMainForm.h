@@ -11,12 +11,14 @@
 #include "MarlSetting.h"
 #include "ProductInfo.h"
 #include "RepairClient.h"
+#include "SystemSources.h"
 #include "TextSlot.h"
 #include "tessel/Tessel.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,6 +101,8 @@ protected:
     virtual void LanguageChanged() {}
     virtual TProductInfo GetProductInfo() const = 0;
     virtual QString GetOpenFilter() const = 0;
+    // Appends the product's setting block of the support report.
+    virtual void AddSettingInfo(QStringList& lines) = 0;
 
     // Flow steps shared by the single-file and the batch repair.
     void EndRepairLog();
@@ -108,6 +112,8 @@ protected:
     void AppendLog(const QString& line);
     void AppendSeparator();
     TAppLang& AppLang() const { return *FAppLang; }
+    // The whole support report: system and setting information, then the log.
+    void BuildSupportReport(QStringList& lines);
 
     // Event handlers.
     void FormShow();
@@ -128,6 +134,7 @@ protected:
     void labSupportCenterClick();
     void imgLogoClick();
     void cmbLangChange();
+    void btnSaveLogClick();
 
     // The batch list and the batch repair.
     void btnAddFilesClick();
@@ -157,6 +164,8 @@ protected:
     TAboutPage& AboutPage() const { return *FAboutPage; }
 
     std::unique_ptr<TMarlSetting> FSetting;
+    // Where the support report reads the machine's facts (tests hand in fixtures).
+    std::function<TSystemSources()> FSystemSources = LiveSystemSources;
 
 private:
     void CreateControls();
@@ -215,4 +224,5 @@ private:
     bool FDestroyed = false;
     bool FShowResult = true;      // false when the program ends after the repair
     bool FCloseWhenIdle = false;  // the user closed the window during a repair
+    bool FIncludeSysInfo = true;  // the save dialog's check box, kept while the program runs
 };

@@ -132,11 +132,11 @@ QString TMarlMainForm::FreeSpaceWarningText(const QString& dstFolder, const QStr
 
 void TMarlMainForm::EnableRepairControls(bool enabled)
 {
-    // The search and the log saving come with their own windows later; their
-    // buttons stay disabled until then.
+    // The search comes with its own window later; its button stays disabled until then.
     for (QWidget* control : std::initializer_list<QWidget*>{
              FRepairPage->txtSrcFile, FRepairPage->btnSrcMore, FRepairPage->txtDstFile, FRepairPage->btnDstMore,
-             FBatchRepairPage->btnAddFiles, FBatchRepairPage->btnRemoveFiles, FBatchRepairPage->btnRemoveAll}) {
+             FRepairPage->btnSaveLog, FBatchRepairPage->btnAddFiles, FBatchRepairPage->btnRemoveFiles,
+             FBatchRepairPage->btnRemoveAll}) {
         control->setEnabled(enabled);
     }
 }
