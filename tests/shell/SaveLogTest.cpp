@@ -85,6 +85,7 @@ private slots:
     void operatingSystemLine();
     void unreadableFactsAreReportedInTheirLines();
     void clearedBoxSavesExactlyTheLog();
+    void batchPageButtonSavesTheSameLog();
     void reportWithAnEmptyLog();
     void settingBlock_data();
     void settingBlock();
@@ -224,6 +225,15 @@ void SaveLogTest::clearedBoxSavesExactlyTheLog()
     FDialogs->includeSysInfo.reset();
     FForm->Find<QPushButton>("btnSaveLog")->click();
     QCOMPARE(FDialogs->sysInfoOffered, (QList<bool>{true, false}));
+}
+
+void SaveLogTest::batchPageButtonSavesTheSameLog()
+{
+    FForm->AppendLog(QStringLiteral("Start batch repair process ..."));
+    FDialogs->saveLogFile = FFolder->filePath(QStringLiteral("batch.log"));
+    FDialogs->includeSysInfo = false;
+    FForm->Find<QPushButton>("btnBatchSaveLog")->click();
+    QCOMPARE(FileLines(FDialogs->saveLogFile), QStringList{QStringLiteral("Start batch repair process ...")});
 }
 
 void SaveLogTest::reportWithAnEmptyLog()

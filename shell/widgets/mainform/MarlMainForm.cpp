@@ -384,10 +384,9 @@ void TMarlMainForm::ConnectPages()
     connect(repair.Timer, &QTimer::timeout, this, &TMarlMainForm::TimerTimer);
 
     TBatchRepairPage& batch = *FBatchRepairPage;
-    // Searching for files and saving the log come with their own windows
-    // later (btnSearchFilesClick, btnBatchSaveLogClick).
+    // Searching for files comes with its own window later (btnSearchFilesClick).
     batch.btnSearchFiles->setEnabled(false);
-    batch.btnBatchSaveLog->setEnabled(false);
+    connect(batch.btnBatchSaveLog, &QPushButton::clicked, this, &TMarlMainForm::btnSaveLogClick);
     connect(batch.btnAddFiles, &QPushButton::clicked, this, &TMarlMainForm::btnAddFilesClick);
     connect(batch.btnRemoveFiles, &QPushButton::clicked, this, &TMarlMainForm::btnRemoveFilesClick);
     connect(batch.btnRemoveAll, &QPushButton::clicked, this, &TMarlMainForm::btnRemoveAllClick);

@@ -136,7 +136,7 @@ void TMarlMainForm::EnableRepairControls(bool enabled)
     for (QWidget* control : std::initializer_list<QWidget*>{
              FRepairPage->txtSrcFile, FRepairPage->btnSrcMore, FRepairPage->txtDstFile, FRepairPage->btnDstMore,
              FRepairPage->btnSaveLog, FBatchRepairPage->btnAddFiles, FBatchRepairPage->btnRemoveFiles,
-             FBatchRepairPage->btnRemoveAll}) {
+             FBatchRepairPage->btnRemoveAll, FBatchRepairPage->btnBatchSaveLog}) {
         control->setEnabled(enabled);
     }
 }
