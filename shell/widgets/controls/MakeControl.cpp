@@ -6,7 +6,12 @@
 
 void SetStartStopLook(QPushButton* button, bool running)
 {
-    button->setText(running ? SStopRepairCaption : SStartRepairCaption);
+    SetStartStopLook(button, running, SStartRepairCaption, SStopRepairCaption);
+}
+
+void SetStartStopLook(QPushButton* button, bool running, const QString& startCaption, const QString& stopCaption)
+{
+    button->setText(running ? stopCaption : startCaption);
     button->setProperty("skin", running ? QStringLiteral("stopbutton") : QStringLiteral("startbutton"));
     // The style sheet selects on the skin, so the button is styled anew.
     button->style()->unpolish(button);

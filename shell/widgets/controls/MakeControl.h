@@ -37,3 +37,5 @@ inline QToolButton* MakeBrowseButton(QWidget* parent, const char* name, const QS
 // Shows a Start/Stop button as running ("&Stop Repair", skin "stopbutton") or
 // idle ("&Start Repair", skin "startbutton").
 void SetStartStopLook(QPushButton* button, bool running);
+// The same with the captions given.
+void SetStartStopLook(QPushButton* button, bool running, const QString& startCaption, const QString& stopCaption);

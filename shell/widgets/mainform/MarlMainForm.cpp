@@ -18,6 +18,7 @@
 #include "OptionsPage.h"
 #include "RepairPage.h"
 #include "RepairSession.h"
+#include "SearchForm.h"
 #include "TextFormat.h"
 #include "WidgetUtils.h"
 
@@ -68,6 +69,7 @@ std::optional<int> TMarlMainForm::FormCreate(const QStringList& arguments)
     resize(955, 545);
     CreateProductObjects();
     ApplyStrings();
+    FSearchForm = new TSearchForm(this);
     FRepairPage->txtSrcFile->DragAccept(true);
     return ProcessCommandLine(arguments);
 }
@@ -267,6 +269,7 @@ void TMarlMainForm::cmbLangChange()
     FAppLang->SetCurLangInfo(SelectedLangInfo());
     LoadLangStrings();
     ApplyStrings();
+    FSearchForm->InitUI();
     LanguageChanged();
 }
 
@@ -373,11 +376,10 @@ QWidget* TMarlMainForm::CreateFooter()
 void TMarlMainForm::ConnectPages()
 {
     TRepairPage& repair = *FRepairPage;
-    // Searching for files comes with its own window later.
-    repair.btnSrcSearch->setEnabled(false);
     connect(repair.txtSrcFile, &QLineEdit::textChanged, this, &TMarlMainForm::txtSrcFileChange);
     connect(repair.txtSrcFile, &TDragEdit::OnDropFile, this, &TMarlMainForm::txtSrcFileDropFile);
     connect(repair.btnSrcMore, &QToolButton::clicked, this, &TMarlMainForm::btnSrcMoreClick);
+    connect(repair.btnSrcSearch, &QToolButton::clicked, this, &TMarlMainForm::btnSrcSearchClick);
     connect(repair.btnDstMore, &QToolButton::clicked, this, &TMarlMainForm::btnDstMoreClick);
     connect(repair.btnRepair, &QPushButton::clicked, this, &TMarlMainForm::btnRepairClick);
     connect(repair.btnSaveLog, &QPushButton::clicked, this, &TMarlMainForm::btnSaveLogClick);

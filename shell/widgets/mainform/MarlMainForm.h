@@ -38,6 +38,7 @@ class TOptionsPage;
 class TRepairLog;
 class TRepairPage;
 class TRepairSession;
+class TSearchForm;
 
 class TMarlMainForm : public QWidget, public TRepairClient {
     Q_OBJECT
@@ -120,6 +121,7 @@ protected:
     void FormHelp();
     void btnRepairClick();
     void btnSrcMoreClick();
+    void btnSrcSearchClick();
     void btnDstMoreClick();
     void txtSrcFileChange();
     void txtSrcFileDropFile(const QString& path);
@@ -220,6 +222,7 @@ private:
     TBatchRepairPage* FBatchRepairPage = nullptr;
     TOptionsPage* FOptionsPage = nullptr;
     TAboutPage* FAboutPage = nullptr;
+    TSearchForm* FSearchForm = nullptr;  // created once at start-up, reused by both searches
     bool FShown = false;
     bool FDestroyed = false;
     bool FShowResult = true;      // false when the program ends after the repair
