@@ -19,6 +19,7 @@ enum OptionKey : int {
     kMode,
     kLang,
     kVersion,
+    kStrict,
 };
 
 std::optional<uint32_t> ParseNumber(const char* text)
@@ -65,6 +66,10 @@ std::string UsageText()
            "  --mode N             4 CMYK, 7 Multichannel, 8 Duotone, 9 Lab\n"
            "  --lang ID          language of the messages: a LANGID (1049), a three-letter\n"
            "                     code (RUS) or a locale (ru_RU); default: the environment's\n"
+           "  --strict           the classic recovery only: no ZIP-compressed channels, no\n"
+           "                     16- or 32-bit layer blocks, no image properties recovered\n"
+           "                     from the data, empty layers written, merged images named\n"
+           "                     after the source's extension\n"
            "  -q, --quiet        no progress bar and no log lines, only errors\n"
            "  -h, --help         this text\n"
            "      --version      the version\n"
@@ -103,6 +108,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, uint16_t environmentLa
         {"channels", required_argument, nullptr, kChannels}, {"rows", required_argument, nullptr, kRows},
         {"columns", required_argument, nullptr, kColumns},   {"depth", required_argument, nullptr, kDepth},
         {"mode", required_argument, nullptr, kMode},   {"lang", required_argument, nullptr, kLang},
+        {"strict", no_argument, nullptr, kStrict},
         {nullptr, 0, nullptr, 0},
     };
     RepairCommand repair;
@@ -130,6 +136,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, uint16_t environmentLa
             break;
         case 'h':
             return InfoRequest::Help;
+        case kStrict:
+            repair.strict = true;
+            break;
         case kVersion:
             return InfoRequest::Version;
         case kChannels:

@@ -23,6 +23,8 @@ struct RepairCommand {
     ImagePropertyArguments properties;
     uint16_t langId = 1033;
     bool quiet = false;
+    // --strict: the classic recovery only (options flags 0).
+    bool strict = false;
 };
 
 enum class InfoRequest { Help, Version };

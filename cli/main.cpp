@@ -66,6 +66,7 @@ bool RepairOne(const RepairCommand& command, const std::string& source, Reporter
     const std::u16string sourcePath = tessel::ToUtf16(source);
     const std::u16string folderPath = tessel::ToUtf16(*folder);
     TOptionsStruct options{};
+    options.dwFlags = command.strict ? 0u : static_cast<uint32_t>(TESSEL_FLAG_EXTENDED_RECOVERY);
     options.wLangID = command.langId;
     options.ImgProperty = {command.properties.channels, command.properties.rows, command.properties.columns,
                            command.properties.depth, command.properties.mode};

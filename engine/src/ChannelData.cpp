@@ -1,5 +1,7 @@
 #include "ChannelData.h"
 
+#include "ZipChannel.h"
+
 #include <algorithm>
 
 namespace tessel {
@@ -9,7 +11,7 @@ constexpr uint64_t kTableChunkEntries = 32768;
 constexpr size_t kCopyChunk = 1 << 20;
 constexpr uint64_t kNarrowRow = 8;
 
-enum Compression : uint16_t { kRaw = 0, kRle = 1 };
+enum Compression : uint16_t { kRaw = 0, kRle = 1, kZip = 2, kZipPredicted = 3 };
 
 }  // namespace
 
@@ -138,12 +140,16 @@ void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers)
                     continue;
                 }
                 channel.source = {ChannelSource::Kind::Rle, start + 2};
+            } else if (document.Extended() && (compression == kZip || compression == kZipPredicted)) {
+                channel.source = {compression == kZip ? ChannelSource::Kind::Zip : ChannelSource::Kind::ZipPredicted,
+                                  start + 2, std::max<uint64_t>(channel.dataLength, 2) - 2};
             }
         }
     }
 }
 
-void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height, uint64_t rowLength, ByteSink& out)
+void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height, uint16_t depth, uint64_t rowLength,
+                 ByteSink& out)
 {
     switch (channel.kind) {
     case ChannelSource::Kind::Fill:
@@ -158,6 +164,11 @@ void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height,
         DecodeRleRows(source, table, 0, height, rowLength, dataPosition, out);
         break;
     }
+    case ChannelSource::Kind::Zip:
+    case ChannelSource::Kind::ZipPredicted:
+        InflateRows(source, channel.dataPosition, channel.streamLength, height, rowLength,
+                    PredictionFor(channel.kind == ChannelSource::Kind::Zip ? kZip : kZipPredicted, depth), out);
+        break;
     }
 }
 

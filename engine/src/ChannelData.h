@@ -48,10 +48,12 @@ void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t
 // Finds where every channel of the section's valid layers is, following each
 // channel's recorded data length from the source's position. After a short
 // read of a compression code or a byte-count table, no further channel is
-// read: those left are written as 0xFF, each at its full size.
+// read: those left are written as 0xFF, each at its full size. With extended
+// recovery, ZIP channels (codes 2 and 3) are decoded too.
 void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers);
 
-// Puts the decoded samples of one channel, height x rowLength bytes.
-void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height, uint64_t rowLength, ByteSink& out);
+// Puts the decoded samples of one channel of `depth` bits, height x rowLength bytes.
+void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height, uint16_t depth, uint64_t rowLength,
+                 ByteSink& out);
 
 }  // namespace tessel

@@ -99,7 +99,7 @@ bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& 
         return false;
     }
     ReadLayerChannelData(document, layers);
-    layerFilesWritten = WriteLayerFiles(document, layers);
+    layerFilesWritten = WriteLayerFiles(document, layers, document.properties.depth);
     return true;
 }
 

@@ -16,9 +16,12 @@ struct ChannelSource {
         Fill,  // nothing to read: every byte 0xFF
         Raw,   // uncompressed samples at `dataPosition`
         Rle,   // a byte-count table at `dataPosition`, then PackBits rows
+        Zip,   // a zlib stream of `streamLength` bytes at `dataPosition` (extended recovery)
+        ZipPredicted,  // the same with per-row prediction
     };
     Kind kind = Kind::Fill;
     uint64_t dataPosition = 0;  // just after the compression code
+    uint64_t streamLength = 0;  // Zip kinds only
 };
 
 struct CChannel {

@@ -4,6 +4,7 @@
 #include "ChannelData.h"
 #include "PathHelpers.h"
 #include "PsdWriter.h"
+#include "ZipChannel.h"
 
 namespace tessel {
 namespace {
@@ -11,12 +12,26 @@ namespace {
 // Numbers merged images across every call while the library is loaded.
 uint32_t g_mergedImageCounter = 1;
 
-enum Compression : uint16_t { kRaw = 0, kRle = 1 };
+enum Compression : uint16_t { kRaw = 0, kRle = 1, kZip = 2, kZipPredicted = 3 };
+
+// Up to the end of the file, wherever that is.
+constexpr uint64_t kRestOfFile = UINT64_MAX;
 
 uint64_t SaturatingMultiply(uint64_t a, uint64_t b)
 {
     uint64_t product = 0;
     return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+// Editors and file managers recognise a found image by its extension, also
+// when the source was a disk image.
+std::u16string WithPsdExtension(const std::u16string& name)
+{
+    std::u16string extension = PathExtension(name);
+    for (char16_t& c : extension) {
+        c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    }
+    return extension == u".psd" ? name : PathStem(name) + u".psd";
 }
 
 }  // namespace
@@ -48,7 +63,9 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
         return false;
     }
 
-    const std::u16string wanted = MakeNumberedPath(document.OutputFolder() + PathFileName(sourcePath));
+    const std::u16string name = PathFileName(sourcePath);
+    const std::u16string wanted =
+        MakeNumberedPath(document.OutputFolder() + (document.Extended() ? WithPsdExtension(name) : name));
     const uint64_t channelBytes = SaturatingMultiply(properties.rows, rowLength);
     const uint64_t imageBytes = SaturatingMultiply(channelBytes, properties.channels);
     const auto file = CreateOutputFile(
@@ -72,6 +89,10 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
         for (uint64_t channel = 0; channel < properties.channels; ++channel) {
             DecodeRleRows(source, table, channel * properties.rows, properties.rows, rowLength, dataPosition, *file);
         }
+    } else if (document.Extended() && (compression == kZip || compression == kZipPredicted)) {
+        // One stream holds the rows of every channel, one channel after another.
+        InflateRows(source, start + 2, kRestOfFile, static_cast<uint64_t>(properties.rows) * properties.channels,
+                    rowLength, PredictionFor(compression, properties.depth), *file);
     } else {
         file->Fill(0xFF, imageBytes);
     }

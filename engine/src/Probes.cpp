@@ -3,6 +3,7 @@
 #include "BigEndian.h"
 #include "ColorModeData.h"
 #include "MergedImage.h"
+#include "TaggedLayerBlock.h"
 
 namespace tessel {
 namespace {
@@ -47,9 +48,18 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
     }
 
     // 2. A layer and mask information section, followed by the image data.
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    uint32_t sectionLength = 0;
+    //    With extended recovery, a layer section in an "Lr16" or "Lr32" block
+    //    is read at the block's depth and followed by the rest of the blocks.
     uint32_t layerFiles = 0;
+    uint64_t imageData = 0;
+    uint32_t sectionLength = 0;
+    if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles)) {
+        filesWritten += layerFiles;
+        source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
+        filesWritten += RecoverMergedImageOnce(document, done, sourcePath);
+        return filesWritten;
+    }
+    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
     if (RecoverLayerSection(document, sectionLength, layerFiles)) {
         filesWritten += layerFiles;
         source.Seek(static_cast<int64_t>(position + 4 + sectionLength), CFileEx::Begin);

@@ -5,6 +5,7 @@
 
 #include "Communicator.h"
 #include "FileEx.h"
+#include "tessel/Tessel.h"
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,9 @@ public:
     const std::u16string& OutputFolder() const { return outputFolder_; }
 
     ImageProperties properties{};
+    // The call's TESSEL_FLAG_* bits; 0 keeps the classic recovery.
+    uint32_t flags = 0;
+    bool Extended() const { return (flags & TESSEL_FLAG_EXTENDED_RECOVERY) != 0; }
     // At most the first 256 entries of the last Indexed header's table.
     std::vector<PaletteEntry> palette;
     DuotoneData duotone;

@@ -79,27 +79,26 @@ void WriteEmptySections(COutputFile& file)
     file.PutU32(0);  // ... no global layer mask info
 }
 
-void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer)
+void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer, uint16_t depth)
 {
-    const uint64_t rowLength = RowLength(layer.width, document.properties.depth);
+    const uint64_t rowLength = RowLength(layer.width, depth);
     file.PutU16(0);
     for (const bool negativeIds : {false, true}) {
         for (const CChannel& channel : layer.channels) {
             if ((channel.id < 0) == negativeIds) {
-                EmitChannel(document.Source(), channel.source, layer.height, rowLength, file);
+                EmitChannel(document.Source(), channel.source, layer.height, depth, rowLength, file);
             }
         }
     }
 }
 
-void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u16string& layerPath)
+void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t depth, const std::u16string& layerPath)
 {
     const auto transparency = std::find_if(layer.channels.begin(), layer.channels.end(),
                                            [](const CChannel& channel) { return channel.id == kTransparencyId; });
     if (transparency == layer.channels.end()) {
         return;
     }
-    const uint16_t depth = document.properties.depth;
     const uint64_t rowLength = RowLength(layer.width, depth);
     const std::u16string wanted = PathStem(layerPath) + u"_mask" + PathExtension(layerPath);
     const auto file = CreateOutputFile(document, wanted, FlatFileSize(0, LayerImageBytes(layer, rowLength, 3)));
@@ -111,7 +110,7 @@ void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u
     WriteEmptySections(*file);
     file->PutU16(0);
     // Red, green and blue are the same channel.
-    EmitChannel(document.Source(), transparency->source, layer.height, rowLength, *file);
+    EmitChannel(document.Source(), transparency->source, layer.height, depth, rowLength, *file);
     file->RepeatTail(static_cast<uint64_t>(layer.height) * rowLength, 2);
     FinishOutputFile(document, *file);
 }
@@ -150,17 +149,19 @@ void FinishOutputFile(CPSDFile& document, COutputFile& file)
     document.Communicator().Send(TESSEL_MSG_FILE_WRITTEN, file.Path());
 }
 
-uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers)
+uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers, uint16_t depth)
 {
     uint32_t written = 0;
     for (uint32_t index = 0; index < layers.size(); ++index) {
         const CLayer& layer = layers[index];
-        if (!layer.valid) {
+        // No reader opens an image without pixels, so extended recovery writes none.
+        const bool empty = layer.height == 0 || layer.width == 0;
+        if (!layer.valid || (empty && document.Extended())) {
             continue;
         }
         document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadLayer, {uint64_t{index}});
         const ImageProperties& properties = document.properties;
-        const uint64_t rowLength = RowLength(layer.width, properties.depth);
+        const uint64_t rowLength = RowLength(layer.width, depth);
         const uint64_t fileSize = FlatFileSize(ColorModeDataLength(document, properties.mode),
                                                LayerImageBytes(layer, rowLength, layer.channels.size()));
         const std::u16string wanted = FormatText(u"%sLayer%u.psd", {document.OutputFolder(), uint64_t{index}});
@@ -168,12 +169,12 @@ uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers)
         if (!file) {
             continue;
         }
-        WritePsdHeader(*file, static_cast<uint16_t>(layer.channels.size()), properties.depth, layer.height,
-                       layer.width, properties.mode);
+        WritePsdHeader(*file, static_cast<uint16_t>(layer.channels.size()), depth, layer.height, layer.width,
+                       properties.mode);
         WriteColorModeData(*file, document, properties.mode);
         WriteEmptySections(*file);
-        WriteImageData(*file, document, layer);
-        WriteTransparencyMask(document, layer, file->Path());
+        WriteImageData(*file, document, layer, depth);
+        WriteTransparencyMask(document, layer, depth, file->Path());
         FinishOutputFile(document, *file);
         ++written;
     }

@@ -21,9 +21,9 @@ void WriteColorModeData(COutputFile& file, CPSDFile& document, uint16_t mode);
 // The image resources length 0 and the layer and mask section (8, 0, 0).
 void WriteEmptySections(COutputFile& file);
 // Compression 0, then the channels with id >= 0 and then the others, each in record order.
-void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer);
+void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer, uint16_t depth);
 // The grey companion of a layer with a transparency channel (id -1).
-void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, const std::u16string& layerPath);
+void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t depth, const std::u16string& layerPath);
 
 // Creates an output file of `fileSize` bytes at `wantedPath`, or, when that
 // name is taken (by a file of this call or any file on disk), at
@@ -34,7 +34,9 @@ std::unique_ptr<COutputFile> CreateOutputFile(CPSDFile& document, const std::u16
 // Closes the file and announces it.
 void FinishOutputFile(CPSDFile& document, COutputFile& file);
 
-// Writes every valid layer as Layer<i>.psd; returns the number written.
-uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers);
+// Writes every valid layer as Layer<i>.psd at `depth` bits (the document's,
+// or that of the block that held the section); returns the number written.
+// Extended recovery passes over empty layers (0 rows or columns) as well.
+uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers, uint16_t depth);
 
 }  // namespace tessel

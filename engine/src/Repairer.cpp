@@ -26,6 +26,7 @@ int32_t CRepairer::Repair(const TOptionsStruct* options, const std::u16string& s
         options_.depth = properties.wDepth;
         options_.mode = properties.wMode;
         options_.heuristicRecovery = options->bHeuristicRecovery;
+        options_.flags = options->dwFlags;
         SetEngineLanguage(options->wLangID);
     }
     uint64_t filesWritten = 0;
@@ -66,6 +67,7 @@ void CRepairer::OpenAndScan(const std::u16string& sourcePath, const std::u16stri
     }
     CPSDFile document(communicator_, source, outputFolder);
     document.properties = {options_.channels, options_.rows, options_.columns, options_.depth, options_.mode};
+    document.flags = options_.flags;
     Scan(document, source, sourcePath, filesWritten);
 }
 

@@ -21,6 +21,7 @@ struct COptions {
     uint16_t depth = 8;
     uint16_t mode = TESSEL_MODE_RGB;
     uint32_t heuristicRecovery = 1;
+    uint32_t flags = 0;
 };
 
 class CRepairer {

@@ -47,6 +47,30 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+TEST(Cli, ExtendedRecoveryByDefaultAndTheClassicOneWithStrict)
+{
+    // A ZIP-compressed layer in a disk image: decoded, and the merged image
+    // named .psd, unless --strict asks for the classic recovery.
+    DocumentSpec layout;
+    layout.layers.push_back({0, 0, 2, 3, {{0, PatternSamples(2, 3, 1)}}, Compression::ZipPredicted});
+    TempDir dir;
+    WriteFile(dir / "disk.img", BuildDocument(layout));
+    for (const bool strict : {false, true}) {
+        const std::string out = dir / (strict ? "strict" : "extended");
+        std::vector<std::string> arguments = {"repair", "-q", "-o", out, dir / "disk.img"};
+        if (strict) {
+            arguments.push_back("--strict");
+        }
+        const ProcessResult result = Tessel(arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        const std::vector<std::string> lines = Lines(result.standardOutput);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].substr(lines[0].size() - 4), strict ? ".img" : ".psd");
+        EXPECT_EQ(ReadFile(lines[1]), FlatPsd(1, 8, 2, 3, 3, {}, strict ? Bytes(6, 0xFF) : PatternSamples(2, 3, 1)))
+            << (strict ? "strict" : "extended");
+    }
+}
+
 TEST(Cli, PrintsOneLinePerFileAndNumbersMergedImagesAcrossSources)
 {
     TempDir dir;

@@ -22,7 +22,7 @@ TEST(CommandLine, ParsesOptionsAnywhere)
 {
     const ParsedCommandLine parsed =
         Parse({"repair", "a.psd", "-o", "/out", "--channels", "4", "--rows", "300000", "--columns", "1", "--depth",
-               "16", "--mode", "9", "--lang", "RUS", "-q", "b.psd"});
+               "16", "--mode", "9", "--lang", "RUS", "-q", "--strict", "b.psd"});
     const auto* command = std::get_if<RepairCommand>(&parsed);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->sources, (std::vector<std::string>{"a.psd", "b.psd"}));
@@ -34,6 +34,7 @@ TEST(CommandLine, ParsesOptionsAnywhere)
     EXPECT_EQ(command->properties.mode, 9);
     EXPECT_EQ(command->langId, 1049);
     EXPECT_TRUE(command->quiet);
+    EXPECT_TRUE(command->strict);
 }
 
 TEST(CommandLine, DefaultsAreTheEngineDefaultsAndTheEnvironmentLanguage)
@@ -47,6 +48,7 @@ TEST(CommandLine, DefaultsAreTheEngineDefaultsAndTheEnvironmentLanguage)
     EXPECT_EQ(command.properties.mode, 3);
     EXPECT_EQ(command.langId, 1033);
     EXPECT_FALSE(command.quiet);
+    EXPECT_FALSE(command.strict);
 }
 
 TEST(CommandLine, RefusesBadInput)

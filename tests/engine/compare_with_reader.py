@@ -5,7 +5,13 @@ every file opens, the merged image's pixels equal the reader's decoding of
 the original, and so do each layer's channels (user masks, ids -2 and -3,
 have their own rectangle and are not compared) and each transparency file.
 
-usage: compare_with_reader.py TESSEL CORPUS_DIR
+By default the command runs with extended recovery: the layers of 16- and
+32-bit documents (kept in "Lr16"/"Lr32" blocks, mostly ZIP-compressed) are
+compared too, empty layers must not be written, and merged images end in
+.psd. With --strict the classic recovery runs: empty layers are written, and
+the layers of those blocks are not reached.
+
+usage: compare_with_reader.py TESSEL CORPUS_DIR [--strict]
 Exits 77 (skipped) when the corpus folder is absent."""
 import pathlib
 import subprocess
@@ -13,6 +19,7 @@ import sys
 import tempfile
 
 from psd_tools import PSDImage
+from psd_tools.constants import Tag
 
 SKIPPED = 77
 USER_MASK_IDS = (-2, -3)
@@ -24,10 +31,21 @@ def channels_of(path):
     return record.header, list(record.image_data.get_data(record.header))
 
 
-def check_document(tessel, source, out_dir):
+def layer_info_of(record, strict):
+    """The layer records and channel data that the recovery should reach."""
+    information = record.layer_and_mask_information
+    blocks = information.tagged_blocks
+    if not strict and blocks is not None:
+        for tag in (Tag.LAYER_16, Tag.LAYER_32):
+            if tag in blocks:
+                return blocks.get_data(tag)
+    return information.layer_info
+
+
+def check_document(tessel, source, out_dir, strict):
     problems = []
-    result = subprocess.run([tessel, "repair", "--quiet", "-o", out_dir, str(source)],
-                            capture_output=True, text=True)
+    result = subprocess.run([tessel, "repair", "--quiet", *(["--strict"] if strict else []), "-o", out_dir,
+                             str(source)], capture_output=True, text=True)
     if result.returncode != 0:
         return [f"tessel exited {result.returncode}: {result.stderr.strip()}"]
     written = result.stdout.split()
@@ -44,6 +62,8 @@ def check_document(tessel, source, out_dir):
         if header_leads_to_image:
             problems.append("no merged image written")
     else:
+        if not strict and not merged[0].endswith(".psd"):
+            problems.append(f"merged image named {merged[0]}")
         ours_header, ours = channels_of(merged[0])
         if (ours_header.channels, ours_header.height, ours_header.width, ours_header.depth) != \
                 (header.channels, header.height, header.width, header.depth):
@@ -51,7 +71,7 @@ def check_document(tessel, source, out_dir):
         if ours != list(original.image_data.get_data(header)):
             problems.append("merged image pixels differ")
 
-    layer_info = original.layer_and_mask_information.layer_info
+    layer_info = layer_info_of(original, strict)
     if layer_info is None or not layer_info.layer_records:
         return problems
     for index, (layer, channel_data) in enumerate(zip(layer_info.layer_records, layer_info.channel_image_data)):
@@ -59,6 +79,10 @@ def check_document(tessel, source, out_dir):
         if not (0 <= height <= 300000 and 0 <= width <= 300000):
             continue
         layer_path = pathlib.Path(out_dir) / f"Layer{index}.psd"
+        if not strict and (height == 0 or width == 0):
+            if str(layer_path) in written:
+                problems.append(f"empty {layer_path.name} written")
+            continue
         if str(layer_path) not in written:
             problems.append(f"{layer_path.name} not written")
             continue
@@ -81,6 +105,7 @@ def check_document(tessel, source, out_dir):
 
 def main():
     tessel, corpus = sys.argv[1], pathlib.Path(sys.argv[2])
+    strict = sys.argv[3:] == ["--strict"]
     if not corpus.is_dir():
         print(f"corpus folder {corpus} not found: skipped")
         return SKIPPED
@@ -88,7 +113,7 @@ def main():
     documents = sorted(corpus.glob("*.psd"))
     for source in documents:
         with tempfile.TemporaryDirectory() as out_dir:
-            problems = check_document(tessel, source, out_dir)
+            problems = check_document(tessel, source, out_dir, strict)
         print(f"{source.name}: {'ok' if not problems else '; '.join(problems)}", flush=True)
         failures += bool(problems)
     print(f"{len(documents) - failures} passed, {failures} failed")

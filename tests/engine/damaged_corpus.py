@@ -3,7 +3,11 @@
 command and checks what comes out against an independent reader (psd-tools)'s
 decoding of the intact original.
 
-usage: damaged_corpus.py TESSEL CORPUS_DIR
+By default the command runs with extended recovery, and 16- and 32-bit
+documents (layers in "Lr16"/"Lr32" blocks, ZIP-compressed) are damaged too;
+--strict runs the classic recovery on the 8-bit documents.
+
+usage: damaged_corpus.py TESSEL CORPUS_DIR [--strict]
 Exits 77 (skipped) when the corpus folder is absent."""
 import pathlib
 import random
@@ -13,9 +17,12 @@ import sys
 import tempfile
 
 from psd_tools import PSDImage
+from psd_tools.constants import Tag
 
 SKIPPED = 77
 DOCUMENTS = ["2layers.psd", "mask.psd", "group.psd", "hidden-layer.psd", "layer_mask_data.psd", "text.psd"]
+EXTENDED_DOCUMENTS = ["16bit5x5.psd", "4x4_16bit_rgb.psd", "32bit5x5.psd", "4x4_32bit_rgb.psd"]
+STRICT = False
 
 
 def channels_of(path):
@@ -32,9 +39,19 @@ class Original:
         self.header = record.header
         self.merged = list(record.image_data.get_data(record.header))
         self.layers = {}
+        self.empty = set()  # layers with 0 rows or columns, written only by the classic recovery
         info = record.layer_and_mask_information.layer_info
+        blocks = record.layer_and_mask_information.tagged_blocks
+        # Reached through an "Lr16"/"Lr32" block, which also leads to the image data.
+        self.in_block = False
+        if not STRICT and blocks is not None:
+            for tag in (Tag.LAYER_16, Tag.LAYER_32):
+                if tag in blocks:
+                    info, self.in_block = blocks.get_data(tag), True
         for index, (layer, data) in enumerate(zip(info.layer_records, info.channel_image_data)):
             height, width = layer.bottom - layer.top, layer.right - layer.left
+            if height == 0 or width == 0:
+                self.empty.add(index)
             if height <= 0 or width <= 0:
                 continue
             ids = [c.id for c in layer.channel_info]
@@ -59,7 +76,8 @@ def recover(tessel, data, options=()):
     source = pathlib.Path(folder.name) / "damaged.psd"
     source.write_bytes(data)
     out = pathlib.Path(folder.name) / "out"
-    result = subprocess.run([tessel, "repair", "--quiet", "-o", str(out), *options, str(source)],
+    mode = ["--strict"] if STRICT else []
+    result = subprocess.run([tessel, "repair", "--quiet", *mode, "-o", str(out), *options, str(source)],
                             capture_output=True, text=True, timeout=120)
     if result.returncode not in (0, 1) or "Error 2" in result.stderr or "Error 3" in result.stderr:
         raise AssertionError(f"tessel failed ({result.returncode}): {result.stderr}")
@@ -119,9 +137,10 @@ def scenarios(tessel, original, other):
     written, keep = recover(tessel, zeroed, original.options())
     problems = []
     check_layers(problems, original, written)
-    if original.layer_info_length and merged_files(written):
+    reaches_image = original.layer_info_length or original.in_block
+    if reaches_image and merged_files(written):
         check_merged(problems, original, merged_files(written)[0], "header zeroed")
-    elif original.layer_info_length:
+    elif reaches_image:
         problems.append("header zeroed: no merged image")
     yield "header zeroed", problems
 
@@ -144,7 +163,9 @@ def scenarios(tessel, original, other):
     written, keep = recover(tessel, data + other.bytes)
     problems = []
     check_layers(problems, original, written)
-    check_layers(problems, other, written, suffix="_2" if other.layers else "")
+    # The second document's layer files take "_2" where the first's took the name.
+    first_wrote_layer0 = 0 in original.layers or (STRICT and 0 in original.empty)
+    check_layers(problems, other, written, suffix="_2" if first_wrote_layer0 else "")
     merged = merged_files(written)
     check_merged(problems, original, merged[0], "first document")
     check_merged(problems, other, [m for m in merged if channels_of(m)[0].width == other.header.width][-1],
@@ -170,13 +191,15 @@ def scenarios(tessel, original, other):
 
 
 def main():
+    global STRICT
     tessel, corpus = sys.argv[1], pathlib.Path(sys.argv[2])
+    STRICT = sys.argv[3:] == ["--strict"]
     if not corpus.is_dir():
         print(f"corpus folder {corpus} not found: skipped")
         return SKIPPED
     passed = failed = 0
     other = Original(corpus / "1layer.psd")
-    for name in DOCUMENTS:
+    for name in DOCUMENTS + ([] if STRICT else EXTENDED_DOCUMENTS):
         original = Original(corpus / name)
         for scenario, problems in scenarios(tessel, original, other):
             print(f"{name}, {scenario}: {'ok' if not problems else '; '.join(problems)}", flush=True)

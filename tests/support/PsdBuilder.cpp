@@ -1,5 +1,7 @@
 #include "PsdBuilder.h"
 
+#include <zlib.h>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -74,12 +76,68 @@ Bytes PatternSamples(uint32_t height, uint64_t rowLength, uint32_t seed)
     return samples;
 }
 
-Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression)
+namespace {
+
+// Differences to the previous byte or sample, right to left so that each uses the original.
+void PredictRow(uint8_t* row, uint64_t rowLength, uint16_t depth)
+{
+    if (depth == 16) {
+        for (uint64_t i = rowLength - rowLength % 2; i >= 4; i -= 2) {
+            const auto sample = static_cast<uint16_t>(row[i - 2] << 8 | row[i - 1]);
+            const auto previous = static_cast<uint16_t>(row[i - 4] << 8 | row[i - 3]);
+            const auto difference = static_cast<uint16_t>(sample - previous);
+            row[i - 2] = static_cast<uint8_t>(difference >> 8);
+            row[i - 1] = static_cast<uint8_t>(difference);
+        }
+        return;
+    }
+    uint64_t length = rowLength;
+    if (depth == 32) {
+        // The samples' first bytes, then their second bytes, and so on.
+        const uint64_t samples = rowLength / 4;
+        const Bytes original(row, row + rowLength);
+        for (uint64_t s = 0; s < samples; ++s) {
+            for (uint64_t plane = 0; plane < 4; ++plane) {
+                row[plane * samples + s] = original[4 * s + plane];
+            }
+        }
+        length = samples * 4;
+    }
+    for (uint64_t i = length; i-- > 1;) {
+        row[i] = static_cast<uint8_t>(row[i] - row[i - 1]);
+    }
+}
+
+}  // namespace
+
+Bytes ZipRows(const Bytes& samples, uint64_t rowLength, uint16_t depth, Compression compression)
+{
+    Bytes rows = samples;
+    if (compression == Compression::ZipPredicted && rowLength != 0) {
+        for (uint64_t start = 0; start + rowLength <= rows.size(); start += rowLength) {
+            PredictRow(rows.data() + start, rowLength, depth);
+        }
+    }
+    uLongf length = compressBound(rows.size());
+    Bytes out(length);
+    if (compress(out.data(), &length, rows.data(), rows.size()) != Z_OK) {
+        throw std::runtime_error("zlib compress failed");
+    }
+    out.resize(length);
+    return out;
+}
+
+Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression,
+                    uint16_t depth)
 {
     Bytes out;
     PutU16(out, static_cast<uint16_t>(compression));
     if (compression == Compression::Raw) {
         Append(out, samples);
+        return out;
+    }
+    if (compression == Compression::Zip || compression == Compression::ZipPredicted) {
+        Append(out, ZipRows(samples, rowLength, depth, compression));
         return out;
     }
     std::vector<Bytes> rows;
@@ -107,7 +165,7 @@ Bytes BuildLayerSection(const DocumentSpec& document)
         PutU32(records, static_cast<uint32_t>(layer.right));
         PutU16(records, static_cast<uint16_t>(layer.channels.size()));
         for (const ChannelSpec& channel : layer.channels) {
-            const Bytes encoded = EncodeChannel(channel.samples, height, rowLength, layer.compression);
+            const Bytes encoded = EncodeChannel(channel.samples, height, rowLength, layer.compression, document.depth);
             PutU16(records, static_cast<uint16_t>(channel.id));
             PutU32(records, static_cast<uint32_t>(encoded.size()));
             Append(channelData, encoded);
@@ -131,6 +189,20 @@ Bytes BuildLayerSection(const DocumentSpec& document)
         layerInfo.push_back(0);
     }
     Bytes section;
+    if (document.layersInBlock) {
+        while (layerInfo.size() % 4 != 0) {
+            layerInfo.push_back(0);
+        }
+        Bytes block = {'8', 'B', 'I', 'M', 'L', 'r', document.depth == 16 ? uint8_t('1') : uint8_t('3'),
+                       document.depth == 16 ? uint8_t('6') : uint8_t('2')};
+        PutU32(block, static_cast<uint32_t>(layerInfo.size()));
+        Append(block, layerInfo);
+        PutU32(section, static_cast<uint32_t>(4 + 4 + block.size()));
+        PutU32(section, 0);  // no layer info
+        PutU32(section, 0);  // global layer mask info
+        Append(section, block);
+        return section;
+    }
     PutU32(section, static_cast<uint32_t>(4 + layerInfo.size() + 4));
     PutU32(section, static_cast<uint32_t>(layerInfo.size()));
     Append(section, layerInfo);
@@ -147,6 +219,15 @@ Bytes BuildImageData(const DocumentSpec& document)
     }
     Bytes out;
     PutU16(out, static_cast<uint16_t>(document.mergedCompression));
+    if (document.mergedCompression == Compression::Zip || document.mergedCompression == Compression::ZipPredicted) {
+        // One stream holds every channel's rows.
+        Bytes all;
+        for (const Bytes& channel : channels) {
+            Append(all, channel);
+        }
+        Append(out, ZipRows(all, rowLength, document.depth, document.mergedCompression));
+        return out;
+    }
     if (document.mergedCompression == Compression::Raw) {
         for (const Bytes& channel : channels) {
             Append(out, channel);

@@ -10,7 +10,7 @@ namespace tessel::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Compression : uint16_t { Raw = 0, Rle = 1 };
+enum class Compression : uint16_t { Raw = 0, Rle = 1, Zip = 2, ZipPredicted = 3 };
 
 void PutU16(Bytes& out, uint16_t value);
 void PutU32(Bytes& out, uint32_t value);
@@ -49,6 +49,9 @@ struct DocumentSpec {
     std::vector<LayerSpec> layers;
     Compression mergedCompression = Compression::Rle;
     std::vector<Bytes> merged;  // one per channel; filled with a pattern when empty
+    // The layers in an "Lr16" (depth 16) or "Lr32" (depth 32) tagged block
+    // after an empty layer info, as editors store them at those depths.
+    bool layersInBlock = false;
 
     uint64_t RowLength(uint32_t width) const
     {
@@ -60,9 +63,14 @@ struct DocumentSpec {
 // seeded by `seed`, with runs so that PackBits has something to pack.
 Bytes PatternSamples(uint32_t height, uint64_t rowLength, uint32_t seed);
 
-// Channel data of one channel: compression code, then raw samples or the
-// byte-count table and PackBits rows.
-Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression);
+// The rows of `samples` with the per-row prediction of ZIP code 3 at `depth`
+// bits applied, and the whole compressed with zlib.
+Bytes ZipRows(const Bytes& samples, uint64_t rowLength, uint16_t depth, Compression compression);
+
+// Channel data of one channel: compression code, then raw samples, the
+// byte-count table and PackBits rows, or a zlib stream.
+Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression,
+                    uint16_t depth = 8);
 
 // The layer and mask information section, its length field included.
 Bytes BuildLayerSection(const DocumentSpec& document);

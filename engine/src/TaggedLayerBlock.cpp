@@ -1,0 +1,108 @@
+#include "TaggedLayerBlock.h"
+
+#include "ChannelData.h"
+#include "LayerRecords.h"
+#include "PsdWriter.h"
+
+#include <cstring>
+
+namespace tessel {
+namespace {
+
+// Signature, key and length of a tagged block.
+constexpr uint32_t kTaggedBlockHeader = 12;
+
+// Blocks followed at most before the image data is assumed; real documents
+// carry a few dozen.
+constexpr int kMaxFollowingBlocks = 1024;
+
+// "8BIM" or "8B64", then "Lr16" or "Lr32".
+bool IsLayerBlockHeader(const uint8_t* bytes)
+{
+    const bool signature = std::memcmp(bytes, "8BIM", 4) == 0 || std::memcmp(bytes, "8B64", 4) == 0;
+    return signature && (std::memcmp(bytes + 4, "Lr16", 4) == 0 || std::memcmp(bytes + 4, "Lr32", 4) == 0);
+}
+
+uint64_t RoundUp(uint64_t value, uint64_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+
+bool HasTaggedBlockSignature(CFileEx& source, uint64_t position)
+{
+    uint8_t signature[4];
+    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+    return source.Read(signature, 4) == 4 &&
+           (std::memcmp(signature, "8BIM", 4) == 0 || std::memcmp(signature, "8B64", 4) == 0);
+}
+
+bool HasCompressionCode(CFileEx& source, uint64_t position)
+{
+    uint16_t code = 0;
+    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+    return ReadBigEndian(source, code) && code <= 3;
+}
+
+// Where the chain of tagged blocks that continues after the block whose data
+// runs from `dataStart` for `length` bytes ends. Writers pad a block's data to
+// 4 bytes, to 2, or not at all: the first of those ends that another block
+// signature follows is taken; at the last block, the first that a compression
+// code follows, else the end padded to 4.
+uint64_t EndOfTaggedBlocks(CFileEx& source, uint64_t dataStart, uint64_t length)
+{
+    for (int block = 0; block < kMaxFollowingBlocks; ++block) {
+        const uint64_t ends[] = {dataStart + RoundUp(length, 4), dataStart + RoundUp(length, 2), dataStart + length};
+        const uint64_t* next = nullptr;
+        for (const uint64_t& end : ends) {
+            if (HasTaggedBlockSignature(source, end)) {
+                next = &end;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            for (const uint64_t end : ends) {
+                if (HasCompressionCode(source, end)) {
+                    return end;
+                }
+            }
+            return ends[0];
+        }
+        uint32_t nextLength = 0;
+        source.Seek(static_cast<int64_t>(*next + 8), CFileEx::Begin);
+        if (!ReadBigEndian(source, nextLength)) {
+            return *next;
+        }
+        dataStart = *next + kTaggedBlockHeader;
+        length = nextLength;
+    }
+    return dataStart + RoundUp(length, 4);
+}
+
+}  // namespace
+
+bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_t& imageDataPosition,
+                               uint32_t& layerFilesWritten)
+{
+    CFileEx& source = document.Source();
+    layerFilesWritten = 0;
+    uint8_t header[8];
+    uint32_t length = 0;
+    if (keyPosition < 4) {
+        return false;
+    }
+    source.Seek(static_cast<int64_t>(keyPosition - 4), CFileEx::Begin);
+    if (source.Read(header, sizeof header) != sizeof header || !IsLayerBlockHeader(header) ||
+        !ReadBigEndian(source, length) || length == 0) {
+        return false;
+    }
+    const uint64_t dataStart = source.GetPosition();
+    // The block's data is a layer info without its own length field.
+    CLayerArray layers;
+    if (!ParseLayerRecords(document, dataStart + length, layers) || layers.empty()) {
+        return false;
+    }
+    const uint16_t depth = header[6] == '1' ? 16 : 32;
+    ReadLayerChannelData(document, layers);
+    layerFilesWritten = WriteLayerFiles(document, layers, depth);
+    imageDataPosition = EndOfTaggedBlocks(source, dataStart, length);
+    return true;
+}
+
+}  // namespace tessel
