@@ -1,4 +1,4 @@
-// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer and DIR/rle.
+// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer, DIR/rle and DIR/zip.
 #include "PsdBuilder.h"
 
 #include <filesystem>
@@ -39,12 +39,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    for (const char* sub : {"repair", "layer", "rle"}) {
+    for (const char* sub : {"repair", "layer", "rle", "zip"}) {
         std::filesystem::create_directories(dir / sub);
     }
     int n = 0;
     for (uint16_t depth : {uint16_t{8}, uint16_t{16}}) {
-        for (Compression compression : {Compression::Raw, Compression::Rle}) {
+        for (Compression compression :
+             {Compression::Raw, Compression::Rle, Compression::Zip, Compression::ZipPredicted}) {
             for (uint16_t mode : {uint16_t{2}, uint16_t{3}}) {
                 const DocumentSpec layout = Document(depth, mode, compression, mode == 3 ? 2 : 0);
                 WriteFile(dir / "repair" / ("doc" + std::to_string(n) + ".psd"), BuildDocument(layout));
@@ -60,6 +61,20 @@ int main(int argc, char** argv)
                           {0, 4, 0, 9, 1, 2, 3, 4}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         WriteFile(dir / "rle" / ("row" + std::to_string(i)), rows[i]);
+    }
+    // ZIP streams: code and depth, row length, rows, stored length, stream.
+    int z = 0;
+    for (const uint16_t depth : {uint16_t{8}, uint16_t{16}, uint16_t{32}}) {
+        for (const Compression compression : {Compression::Zip, Compression::ZipPredicted}) {
+            const uint64_t rowLength = 12u * (depth / 8);
+            const Bytes stream = ZipRows(PatternSamples(10, rowLength, depth), rowLength, depth, compression);
+            const uint8_t selector = static_cast<uint8_t>((compression == Compression::ZipPredicted ? 1 : 0) |
+                                                          (depth == 8 ? 1 : depth == 16 ? 2 : 3) << 1);
+            Bytes seed = {selector, 0, static_cast<uint8_t>(rowLength), 0, 10};
+            PutU16(seed, static_cast<uint16_t>(stream.size()));
+            Append(seed, stream);
+            WriteFile(dir / "zip" / ("stream" + std::to_string(z++)), seed);
+        }
     }
     return 0;
 }
