@@ -89,6 +89,7 @@ void TMainForm::CreateOptionControls()
     labColorMode = Make<QLabel>(page, "labColorMode");
     cmbMode = Make<QComboBox>(page, "cmbMode");
     chkHeuristicRecovery = Make<QCheckBox>(page, "chkHeuristicRecovery");
+    chkExtendedRecovery = Make<QCheckBox>(page, "chkExtendedRecovery");
     labImageSize->setBuddy(txtHeight);
     labChannelCount->setBuddy(txtChannelCount);
     labDepth->setBuddy(cmbDepth);
@@ -136,6 +137,7 @@ void TMainForm::CreateOptionControls()
         OptionsPage().OptionsSubTabLayout->addLayout(row);
     }
     OptionsPage().OptionsSubTabLayout->addWidget(chkHeuristicRecovery);
+    OptionsPage().OptionsSubTabLayout->addWidget(chkExtendedRecovery);
     OptionsPage().OptionsSubTabLayout->addStretch(1);
 }
 
@@ -213,6 +215,7 @@ void TMainForm::ApplyStrings()
     labDepth->setText(SBitsPerChannel);
     labColorMode->setText(SColorMode);
     chkHeuristicRecovery->setText(SHeuristicRecovery);
+    chkExtendedRecovery->setText(SExtendedRecovery);
     for (size_t i = 0; i < kDepthValues.size(); ++i) {
         cmbDepth->setItemText(static_cast<int>(i), QString::number(kDepthValues[i]) + QLatin1Char(' ') +
                                                         SBitsPerChannel2.text);
@@ -238,6 +241,7 @@ void TMainForm::LoadSettings()
     SelectValue(cmbDepth, kDepthValues, setting.Depth);
     SelectValue(cmbMode, kModeValues, setting.Mode);
     chkHeuristicRecovery->setChecked(setting.HeuristicRecovery);
+    chkExtendedRecovery->setChecked(setting.ExtendedRecovery);
 }
 
 void TMainForm::SaveSettings()
@@ -251,6 +255,7 @@ void TMainForm::SaveSettings()
     setting.Depth = SelectedValue(cmbDepth, kDepthValues, setting.Depth);
     setting.Mode = SelectedValue(cmbMode, kModeValues, setting.Mode);
     setting.HeuristicRecovery = chkHeuristicRecovery->isChecked();
+    setting.ExtendedRecovery = chkExtendedRecovery->isChecked();
     setting.TempDir = FSetting->TMarlSetting::TempDir;
     setting.BufSize = FSetting->TMarlSetting::BufSize;
     FSetting->SaveSetting();
@@ -260,6 +265,9 @@ void TMainForm::SaveSettings()
 void TMainForm::GetRepairOptionsStruct(TOptionsStruct& options)
 {
     options.dwFlags = 0;
+    if (chkExtendedRecovery->isChecked()) {
+        options.dwFlags |= TESSEL_FLAG_EXTENDED_RECOVERY;
+    }
     options.wLangID = AppLang().GetCurrentLangID();
     options.ImgProperty.dwRows = static_cast<std::uint32_t>(txtHeight->value());
     options.ImgProperty.dwColumns = static_cast<std::uint32_t>(txtWidth->value());

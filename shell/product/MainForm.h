@@ -48,6 +48,7 @@ protected:
     QLabel* labColorMode = nullptr;
     QComboBox* cmbMode = nullptr;
     QCheckBox* chkHeuristicRecovery = nullptr;
+    QCheckBox* chkExtendedRecovery = nullptr;
 
 private:
     void CreateOptionControls();

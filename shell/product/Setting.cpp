@@ -26,6 +26,7 @@ void TSetting::LoadSetting()
     Depth = store.ReadInteger(QStringLiteral("Depth"), 8);
     Mode = store.ReadInteger(QStringLiteral("Mode"), 3);
     HeuristicRecovery = store.ReadBool(QStringLiteral("HeuristicRecovery"), true);
+    ExtendedRecovery = store.ReadBool(QStringLiteral("ExtendedRecovery"), true);
     TempDir = store.ReadString(QStringLiteral("TempDir"), DefaultTempDir());
     BufSize = store.ReadInteger(QStringLiteral("BufSize"), 512);
 }
@@ -41,6 +42,7 @@ void TSetting::SaveSetting()
     store.WriteInteger(QStringLiteral("Depth"), Depth);
     store.WriteInteger(QStringLiteral("Mode"), Mode);
     store.WriteBool(QStringLiteral("HeuristicRecovery"), HeuristicRecovery);
+    store.WriteBool(QStringLiteral("ExtendedRecovery"), ExtendedRecovery);
     store.WriteString(QStringLiteral("TempDir"), TempDir);
     store.WriteInteger(QStringLiteral("BufSize"), BufSize);
 }

@@ -17,6 +17,7 @@ public:
     int Depth = 8;
     int Mode = 3;
     bool HeuristicRecovery = true;
+    bool ExtendedRecovery = true;
     QString TempDir;
     int BufSize = 512;
 

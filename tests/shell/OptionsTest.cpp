@@ -68,11 +68,14 @@ void OptionsTest::optionsRecordComesFromTheControls_data()
     QTest::addColumn<int>("depth");
     QTest::addColumn<int>("mode");
     QTest::addColumn<uint>("heuristicField");
-    QTest::newRow("1 bit, bitmap") << 0 << 0 << true << 1 << 0 << 0xFFFFFFFFu;
-    QTest::newRow("32 bits, multichannel") << 3 << 5 << false << 32 << 7 << 0u;
-    QTest::newRow("16 bits, duotone") << 2 << 6 << true << 16 << 8 << 0xFFFFFFFFu;
-    QTest::newRow("8 bits, Lab") << 1 << 7 << true << 8 << 9 << 0xFFFFFFFFu;
-    QTest::newRow("no selection gives 0") << -1 << -1 << false << 0 << 0 << 0u;
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<uint>("flags");
+    const uint extendedFlag = TESSEL_FLAG_EXTENDED_RECOVERY;
+    QTest::newRow("1 bit, bitmap") << 0 << 0 << true << 1 << 0 << 0xFFFFFFFFu << true << extendedFlag;
+    QTest::newRow("32 bits, multichannel") << 3 << 5 << false << 32 << 7 << 0u << true << extendedFlag;
+    QTest::newRow("16 bits, duotone") << 2 << 6 << true << 16 << 8 << 0xFFFFFFFFu << false << 0u;
+    QTest::newRow("8 bits, Lab") << 1 << 7 << true << 8 << 9 << 0xFFFFFFFFu << false << 0u;
+    QTest::newRow("no selection gives 0") << -1 << -1 << false << 0 << 0 << 0u << true << extendedFlag;
 }
 
 void OptionsTest::optionsRecordComesFromTheControls()
@@ -83,16 +86,19 @@ void OptionsTest::optionsRecordComesFromTheControls()
     QFETCH(int, depth);
     QFETCH(int, mode);
     QFETCH(uint, heuristicField);
+    QFETCH(bool, extended);
+    QFETCH(uint, flags);
     FForm->Find<QSpinBox>("txtHeight")->setValue(30000);
     FForm->Find<QSpinBox>("txtWidth")->setValue(1);
     FForm->Find<QSpinBox>("txtChannelCount")->setValue(24);
     FForm->Find<QComboBox>("cmbDepth")->setCurrentIndex(depthPosition);
     FForm->Find<QComboBox>("cmbMode")->setCurrentIndex(modePosition);
     FForm->Find<QCheckBox>("chkHeuristicRecovery")->setChecked(heuristic);
+    FForm->Find<QCheckBox>("chkExtendedRecovery")->setChecked(extended);
 
     TOptionsStruct options{};
     FForm->GetRepairOptionsStruct(options);
-    QCOMPARE(options.dwFlags, 0u);
+    QCOMPARE(options.dwFlags, flags);
     QCOMPARE(options.ImgProperty.dwRows, 30000u);
     QCOMPARE(options.ImgProperty.dwColumns, 1u);
     QCOMPARE(options.ImgProperty.wChannels, 24);

@@ -45,6 +45,7 @@ void SettingsTest::firstStartShowsTheDefaults()
     QCOMPARE(form.Find<QComboBox>("cmbDepth")->currentText(), QStringLiteral("8 Bit(s)/Channel"));
     QCOMPARE(form.Find<QComboBox>("cmbMode")->currentText(), QStringLiteral("RGB"));
     QVERIFY(form.Find<QCheckBox>("chkHeuristicRecovery")->isChecked());
+    QVERIFY(form.Find<QCheckBox>("chkExtendedRecovery")->isChecked());
     QVERIFY(!form.Find<QCheckBox>("chkOpenFixed")->isChecked());
     QVERIFY(form.Find<QCheckBox>("chkAutoUpdate")->isChecked());
     QCOMPARE(form.Find<QSpinBox>("txtBufSize")->value(), 512);
@@ -62,6 +63,7 @@ void SettingsTest::optionsSurviveARestart()
         form.Find<QComboBox>("cmbDepth")->setCurrentIndex(2);
         form.Find<QComboBox>("cmbMode")->setCurrentIndex(7);
         form.Find<QCheckBox>("chkHeuristicRecovery")->setChecked(false);
+        form.Find<QCheckBox>("chkExtendedRecovery")->setChecked(false);
         form.Find<QCheckBox>("chkOpenFixed")->setChecked(true);
         form.Find<QLineEdit>("txtTempDir")->setText(QStringLiteral("/var/tmp/tessel/"));
         form.Find<QSpinBox>("txtBufSize")->setValue(4096);
@@ -69,6 +71,7 @@ void SettingsTest::optionsSurviveARestart()
     QSettings stored(TestSettingsFile(TestProgramName()), QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("Misc/OpenFixed")).toString(), QStringLiteral("1"));
     QCOMPARE(stored.value(QStringLiteral("Misc/HeuristicRecovery")).toString(), QStringLiteral("0"));
+    QCOMPARE(stored.value(QStringLiteral("Misc/ExtendedRecovery")).toString(), QStringLiteral("0"));
     QCOMPARE(stored.value(QStringLiteral("Misc/Depth")).toInt(), 16);
     QCOMPARE(stored.value(QStringLiteral("Misc/Mode")).toInt(), 9);
 
@@ -80,6 +83,7 @@ void SettingsTest::optionsSurviveARestart()
     QCOMPARE(form.Find<QComboBox>("cmbDepth")->currentText(), QStringLiteral("16 Bit(s)/Channel"));
     QCOMPARE(form.Find<QComboBox>("cmbMode")->currentText(), QStringLiteral("Lab"));
     QVERIFY(!form.Find<QCheckBox>("chkHeuristicRecovery")->isChecked());
+    QVERIFY(!form.Find<QCheckBox>("chkExtendedRecovery")->isChecked());
     QVERIFY(form.Find<QCheckBox>("chkOpenFixed")->isChecked());
     QCOMPARE(form.Find<QLineEdit>("txtTempDir")->text(), QStringLiteral("/var/tmp/tessel/"));
     QCOMPARE(form.Find<QSpinBox>("txtBufSize")->value(), 4096);
