@@ -298,6 +298,7 @@ void TMainForm::AddSettingInfo(QStringList& lines)
         lines << SettingValueLine(labColorMode->text(), cmbMode->currentText());
     }
     lines << CheckBoxStateText(*chkHeuristicRecovery);
+    lines << CheckBoxStateText(*chkExtendedRecovery);
     lines << SettingValueLine(options.labTempDir->text(), options.txtTempDir->text());
     lines << SettingValueLine(options.labBufSize->text(), QString::number(options.txtBufSize->value()));
     EndSettingInfo(lines);

@@ -275,6 +275,7 @@ void SaveLogTest::settingBlock()
     FForm->Find<QComboBox>("cmbMode")->setCurrentIndex(modePosition);
     FForm->Find<QCheckBox>("chkOpenFixed")->setChecked(true);
     FForm->Find<QCheckBox>("chkHeuristicRecovery")->setChecked(false);
+    FForm->Find<QCheckBox>("chkExtendedRecovery")->setChecked(true);
     FForm->Find<QLineEdit>("txtTempDir")->setText(QStringLiteral("/var/tmp/x"));
     FForm->Find<QSpinBox>("txtBufSize")->setValue(1024);
     FDialogs->saveLogFile = FFolder->filePath(QStringLiteral("report.log"));
@@ -286,6 +287,7 @@ void SaveLogTest::settingBlock()
                     QStringLiteral("Image &Size: 600x800"), QStringLiteral("Number of &channels: 4")} +
         selectionLines +
         QStringList{QStringLiteral("Recover image properties heuristically: No"),
+                    QStringLiteral("Extended recovery (ZIP-compressed layers, image properties recovered from the data): Yes"),
                     QStringLiteral("Dire&ctory for temporary files: /var/tmp/x"),
                     QStringLiteral("I&nternal Processing Buffer Size: 1024"), kSeparator,
                     QStringLiteral("End of Setting Information")};
