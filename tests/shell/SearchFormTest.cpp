@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -67,6 +68,7 @@ private slots:
     void multipleSelection();
     void resultsStayUntilTheNextSearch();
     void repairPageCallerFillsTheSourceBox();
+    void batchCallerAddsInListOrder();
 
 private:
     TSearchForm& Form() { return *FForm; }
@@ -449,6 +451,47 @@ void SearchFormTest::repairPageCallerFillsTheSourceBox()
     button->click();  // closed without choosing
     QCOMPARE(opened, 2);
     QVERIFY(window.Find<QLineEdit>("txtSrcFile")->text().isEmpty());
+}
+
+void SearchFormTest::batchCallerAddsInListOrder()
+{
+    FForm.reset();
+    for (const char* name : {"a.psd", "b.psd", "c.psd"}) {
+        WriteBytes(FFolder->filePath(QString::fromLatin1(name)), 1);
+    }
+    TTestMainForm window;
+    window.FormCreate({});
+    auto* button = window.Find<QPushButton>("btnSearchFiles");
+    QVERIFY(button->isEnabled());
+    FDialogs->onModal = [&](QDialog& dialog) {
+        auto& search = static_cast<TSearchForm&>(dialog);
+        QVERIFY(!search.btnSelectAll->isHidden());  // multiple selection
+        search.cmbDirectory->setEditText(FFolder->path());
+        search.btnSearch->click();
+        QVERIFY(QTest::qWaitFor([&] { return !search.InSearch(); }, 10000));
+        search.fl->sortByColumn(0, Qt::DescendingOrder);
+        search.btnSelectAll->click();
+        search.btnAddSelected->click();
+    };
+    button->click();
+    auto* list = window.Find<QTreeWidget>("FileList");
+    QStringList added;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        added << list->topLevelItem(i)->text(0);
+    }
+    QCOMPARE(added, (QStringList{FFolder->filePath("c.psd"), FFolder->filePath("b.psd"), FFolder->filePath("a.psd")}));
+    QCOMPARE(list->topLevelItem(0)->text(1), FFolder->filePath(QStringLiteral("c_recovered/")));
+
+    // Opened from the source-file box: the same results, one selection at most.
+    FDialogs->onModal = [&](QDialog& dialog) {
+        auto& search = static_cast<TSearchForm&>(dialog);
+        QCOMPARE(search.fl->model()->rowCount(), 3);
+        QVERIFY(search.btnSelectAll->isHidden());
+        QVERIFY(search.SelectedPaths().size() <= 1);
+        search.btnClose->click();
+    };
+    window.Find<QToolButton>("btnSrcSearch")->click();
+    QCOMPARE(FDialogs->modalTitles.size(), 2);
 }
 
 QTEST_MAIN(SearchFormTest)

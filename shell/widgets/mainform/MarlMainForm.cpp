@@ -386,10 +386,9 @@ void TMarlMainForm::ConnectPages()
     connect(repair.Timer, &QTimer::timeout, this, &TMarlMainForm::TimerTimer);
 
     TBatchRepairPage& batch = *FBatchRepairPage;
-    // Searching for files comes with its own window later (btnSearchFilesClick).
-    batch.btnSearchFiles->setEnabled(false);
     connect(batch.btnBatchSaveLog, &QPushButton::clicked, this, &TMarlMainForm::btnSaveLogClick);
     connect(batch.btnAddFiles, &QPushButton::clicked, this, &TMarlMainForm::btnAddFilesClick);
+    connect(batch.btnSearchFiles, &QPushButton::clicked, this, &TMarlMainForm::btnSearchFilesClick);
     connect(batch.btnRemoveFiles, &QPushButton::clicked, this, &TMarlMainForm::btnRemoveFilesClick);
     connect(batch.btnRemoveAll, &QPushButton::clicked, this, &TMarlMainForm::btnRemoveAllClick);
     connect(batch.FileList, &TFileListView::OnKeyDown, this, &TMarlMainForm::FileListKeyDown);

@@ -140,6 +140,7 @@ protected:
 
     // The batch list and the batch repair.
     void btnAddFilesClick();
+    void btnSearchFilesClick();
     void btnRemoveFilesClick();
     void btnRemoveAllClick();
     void FileListKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& handled);

@@ -132,11 +132,11 @@ QString TMarlMainForm::FreeSpaceWarningText(const QString& dstFolder, const QStr
 
 void TMarlMainForm::EnableRepairControls(bool enabled)
 {
-    // The search comes with its own window later; its button stays disabled until then.
     for (QWidget* control : std::initializer_list<QWidget*>{
-             FRepairPage->txtSrcFile, FRepairPage->btnSrcMore, FRepairPage->txtDstFile, FRepairPage->btnDstMore,
-             FRepairPage->btnSaveLog, FBatchRepairPage->btnAddFiles, FBatchRepairPage->btnRemoveFiles,
-             FBatchRepairPage->btnRemoveAll, FBatchRepairPage->btnBatchSaveLog}) {
+             FRepairPage->txtSrcFile, FRepairPage->btnSrcMore, FRepairPage->btnSrcSearch, FRepairPage->txtDstFile,
+             FRepairPage->btnDstMore, FRepairPage->btnSaveLog, FBatchRepairPage->btnAddFiles,
+             FBatchRepairPage->btnSearchFiles, FBatchRepairPage->btnRemoveFiles, FBatchRepairPage->btnRemoveAll,
+             FBatchRepairPage->btnBatchSaveLog}) {
         control->setEnabled(enabled);
     }
 }
