@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -69,6 +70,56 @@ QStringList Problems(const TLangIni& ini)
     return problems;
 }
 
+// Texts that a translation may leave as English has them: units and the OK
+// button everywhere, and words that a language writes the same way.
+const QHash<QString, QStringList> kSameAsEnglish{
+    {QStringLiteral("ok"), {QStringLiteral("*")}},
+    {QStringLiteral("kb"), {QStringLiteral("*")}},
+    {QStringLiteral("bitmap"), {QStringLiteral("*")}},  // the colour mode's name in most languages
+    {QStringLiteral("feedback"), {QStringLiteral("DAN"), QStringLiteral("DEU"), QStringLiteral("NLD")}},
+    {QStringLiteral("version:"), {QStringLiteral("DAN"), QStringLiteral("DEU"), QStringLiteral("SVE")}},
+    {QStringLiteral("system"), {QStringLiteral("DAN"), QStringLiteral("DEU"), QStringLiteral("NOR"), QStringLiteral("SVE")}},
+    {QStringLiteral("duotone"), {QStringLiteral("DAN"), QStringLiteral("NOR")}},
+    {QStringLiteral("log:"), {QStringLiteral("DAN")}},
+    {QStringLiteral("information"), {QStringLiteral("DEU"), QStringLiteral("FRA"), QStringLiteral("SVE")}},
+    {QStringLiteral("no"), {QStringLiteral("ESN"), QStringLiteral("ITA")}},
+    {QStringLiteral("error"), {QStringLiteral("ESN")}},
+    {QStringLiteral("options"), {QStringLiteral("FRA")}},
+    {QStringLiteral("archive"), {QStringLiteral("FRA")}},
+    {QStringLiteral("pixels"), {QStringLiteral("FRA"), QStringLiteral("NLD"), QStringLiteral("PIG")}},
+    {QStringLiteral("help"), {QStringLiteral("NLD")}},
+    {QStringLiteral("bytes"), {QStringLiteral("ESN"), QStringLiteral("NLD"), QStringLiteral("PIG")}},
+};
+
+QString Comparable(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).toLower();
+}
+
+// The texts of `ini` that are still English, where `code` has no reason to keep them.
+QStringList LeftInEnglish(const TLangIni& ini, const QString& code)
+{
+    QList<std::tuple<QString, QString, QString>> texts;  // section, key, English
+    for (const TTextSlot* slot : AllSlots()) {
+        texts.append({QString::fromLatin1(slot->section), QString::fromLatin1(slot->key), QString::fromUtf8(slot->englishDefault)});
+    }
+    for (const QString& line : EnglishSkinStrings()) {
+        texts.append({QStringLiteral("StandardResStrings"), SkinName(line), line.mid(line.indexOf(QLatin1Char('=')) + 1)});
+    }
+    QStringList leftovers;
+    for (const auto& [section, key, english] : texts) {
+        const std::optional<QString> text = ini.Value(section, key);
+        if (!text || Comparable(*text) != Comparable(english) || !english.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) {
+            continue;
+        }
+        const QStringList allowed = kSameAsEnglish.value(Comparable(english));
+        if (!allowed.contains(QStringLiteral("*")) && !allowed.contains(code)) {
+            leftovers << key + QStringLiteral("=") + *text;
+        }
+    }
+    return leftovers;
+}
+
 QStringList MissingKeys(const TLangIni& ini)
 {
     QStringList missing;
@@ -91,6 +142,7 @@ class LanguageFilesTest : public QObject {
     Q_OBJECT
 private slots:
     void englishTemplateHoldsEveryDefault();
+    void englishLeftoversAreFound();
     void problemsAreFound_data();
     void problemsAreFound();
     void translationsAreCompleteAndUsable_data();
@@ -131,6 +183,18 @@ void LanguageFilesTest::problemsAreFound_data()
         << "broken date-time pattern: SConsumedTimeLabel";
 }
 
+void LanguageFilesTest::englishLeftoversAreFound()
+{
+    const TLangIni file = TLangIni::FromText(QByteArray("[MainForm]\nSRepairTabCaption=&Repair\nSBitmap=Bitmap\n"
+                                                       "SFeedbackCaption=&Feedback\nSOptionsTabCaption=&Optionen\n"
+                                                       "[StandardResStrings]\nMSG_CAP_ERROR=Error\nMSG_BTN_OK=OK\n"));
+    QCOMPARE(LeftInEnglish(file, QStringLiteral("RUS")),
+             (QStringList{QStringLiteral("SRepairTabCaption=&Repair"), QStringLiteral("SFeedbackCaption=&Feedback"),
+                          QStringLiteral("MSG_CAP_ERROR=Error")}));
+    QCOMPARE(LeftInEnglish(file, QStringLiteral("DEU")),
+             (QStringList{QStringLiteral("SRepairTabCaption=&Repair"), QStringLiteral("MSG_CAP_ERROR=Error")}));
+}
+
 void LanguageFilesTest::problemsAreFound()
 {
     QFETCH(QByteArray, file);
@@ -163,6 +227,8 @@ void LanguageFilesTest::translationsAreCompleteAndUsable()
     const TLangIni translation = TLangIni::Open(path);
     QCOMPARE(MissingKeys(translation), QStringList{});
     QCOMPARE(Problems(translation), QStringList{});
+    const QStringList leftovers = LeftInEnglish(translation, code);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char('\n'))));
     QVERIFY(QFile::exists(kHelpFolder + QStringLiteral("/TesselStudio_") + code + QStringLiteral(".html")));
 }
 

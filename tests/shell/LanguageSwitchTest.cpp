@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,7 @@ private slots:
     void storedCodeMatchesExactly();
     void helpLinksAndEngineFollowTheLanguage();
     void switchingDuringARepairKeepsTheClock();
+    void qtDialogsAndWritingDirectionFollow();
 
 private:
     void SelectLanguage(TTestMainForm& form, int langId);
@@ -257,6 +259,36 @@ void LanguageSwitchTest::switchingDuringARepairKeepsTheClock()
     form.Find<QPushButton>("btnRepair")->click();
     QVERIFY(switched);
     QVERIFY(!form.IsElapsedTimerRunning());
+}
+
+void LanguageSwitchTest::qtDialogsAndWritingDirectionFollow()
+{
+    const auto qtText = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    const auto mirrored = [](const TTestMainForm& form) {
+        // The first tab stands right of the last one when the window is mirrored.
+        return form.Find<QPushButton>("btnRepairTab")->x() > form.Find<QPushButton>("btnAboutTab")->x();
+    };
+    TTestMainForm form;
+    form.FormCreate({});
+    form.show();
+    QCOMPARE(qtText(), QStringLiteral("Look in:"));
+
+    SelectLanguage(form, 7);
+    QCOMPARE(qtText(), QStringLiteral("Suchen in:"));  // Debian's Qt translations
+    QCOMPARE(form.layoutDirection(), Qt::LeftToRight);
+
+    for (const int rightToLeft : {1025, 1037, 1065}) {  // Arabic, Hebrew, Persian
+        SelectLanguage(form, rightToLeft);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(form.layoutDirection(), Qt::RightToLeft);
+        QTRY_VERIFY(mirrored(form));
+        QVERIFY(qtText() != QStringLiteral("Look in:"));
+    }
+
+    SelectLanguage(form, 1033);
+    QCOMPARE(qtText(), QStringLiteral("Look in:"));
+    QCOMPARE(form.layoutDirection(), Qt::LeftToRight);
+    QTRY_VERIFY(!mirrored(form));
 }
 
 QTEST_MAIN(LanguageSwitchTest)

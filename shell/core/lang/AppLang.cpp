@@ -46,6 +46,12 @@ TAppLang::TAppLang()
     }
 }
 
+QLocale TAppLang::CurLocale() const
+{
+    const QString tag = LocaleTag(FCurLangInfo.LangID);
+    return tag.isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(tag);
+}
+
 QString TAppLang::GetLangStr(std::uint32_t langId)
 {
     const tessel::LanguageInfo* entry = tessel::FindLanguage(static_cast<std::uint16_t>(langId));

@@ -3,6 +3,7 @@
 // and help files, links to the maker's site and per-language resources.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -60,6 +61,9 @@ public:
     const TLangInfo& CurLangInfo() const { return FCurLangInfo; }
     void SetCurLangInfo(const TLangInfo& info) { FCurLangInfo = info; }
     std::uint16_t GetCurrentLangID() const { return static_cast<std::uint16_t>(FCurLangInfo.LangID); }
+    // The current language's locale (its tag in the language table): number
+    // formats, writing direction, Qt's own translations.
+    QLocale CurLocale() const;
 
     // Beside this program, as PerLanguageFile says: "Lang/<base>_<CODE>.ini".
     QString GetLangIniFileName() const;

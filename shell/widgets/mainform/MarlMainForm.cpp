@@ -16,6 +16,7 @@
 #include "MarlStrings.h"
 #include "MarlUtils.h"
 #include "OptionsPage.h"
+#include "QtTranslations.h"
 #include "RepairPage.h"
 #include "RepairSession.h"
 #include "SearchForm.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +68,7 @@ std::optional<int> TMarlMainForm::FormCreate(const QStringList& arguments)
     LoadLangStrings();
     FInRepair = FIsStopping = FInBatchRepair = FIsBatchStopping = false;
     FActiveMainTabIndex = FActiveSubTabIndex = 1;
-    resize(955, 545);
+    resize(kDefaultSize);
     CreateProductObjects();
     ApplyStrings();
     FSearchForm = new TSearchForm(this);
@@ -138,6 +140,11 @@ void TMarlMainForm::LoadLangStrings()
     const TLangIni ini = TLangIni::Open(FAppLang->GetLangIniFileName());
     LoadStrings(&ini);
     SetApplicationHelpFile(FAppLang->GetHelpFileName());
+    // Qt's own dialogs speak the same language, and a language written from
+    // right to left mirrors every window; switching back restores left to right.
+    const QLocale locale = FAppLang->CurLocale();
+    UseQtTranslations(locale);
+    QGuiApplication::setLayoutDirection(locale.textDirection());
 }
 
 std::optional<int> TMarlMainForm::ProcessCommandLine(const QStringList& arguments)

@@ -16,6 +16,7 @@
 #include "tessel/Tessel.h"
 
 #include <QElapsedTimer>
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,9 @@ class TSearchForm;
 class TMarlMainForm : public QWidget, public TRepairClient {
     Q_OBJECT
 public:
+    // The size the window opens at, in which every page's captions fit.
+    static constexpr QSize kDefaultSize{955, 545};
+
     explicit TMarlMainForm(QWidget* parent = nullptr);
     ~TMarlMainForm() override;
 
