@@ -66,7 +66,10 @@ bool RepairOne(const RepairCommand& command, const std::string& source, Reporter
     const std::u16string sourcePath = tessel::ToUtf16(source);
     const std::u16string folderPath = tessel::ToUtf16(*folder);
     TOptionsStruct options{};
-    options.dwFlags = command.strict ? 0u : static_cast<uint32_t>(TESSEL_FLAG_EXTENDED_RECOVERY);
+    // Extended recovery unless --strict; the progress bar redraws only when
+    // the percentage changes, so per-byte progress would only cost time.
+    options.dwFlags = command.strict ? 0u
+                                     : static_cast<uint32_t>(TESSEL_FLAG_EXTENDED_RECOVERY | TESSEL_FLAG_COARSE_PROGRESS);
     options.wLangID = command.langId;
     options.ImgProperty = {command.properties.channels, command.properties.rows, command.properties.columns,
                            command.properties.depth, command.properties.mode};

@@ -42,7 +42,7 @@ public:
     std::u16string EmptyOutputFolder()
     {
         for (const auto& entry : std::filesystem::directory_iterator(root_ / "out")) {
-            std::filesystem::remove(entry.path());
+            std::filesystem::remove_all(entry.path());
         }
         return ToUtf16((root_ / "out").string());
     }

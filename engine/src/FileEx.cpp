@@ -123,6 +123,13 @@ uint64_t CFileEx::GetLength() const
     return status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
+void CFileEx::AdviseSequential() const
+{
+    if (fd_ >= 0) {
+        posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+}
+
 uint64_t CFileEx::Seek(int64_t offset, int origin)
 {
     uint64_t newPosition = position_;

@@ -42,6 +42,14 @@ public:
 
     // Returns the number of bytes delivered; fewer than `count` only at the end of the file.
     size_t Read(void* destination, size_t count);
+    // Reads `count` bytes at `position` the same tolerant way, straight into
+    // `destination`: neither the position nor the buffers change.
+    size_t ReadAt(uint64_t position, uint8_t* destination, size_t count)
+    {
+        return ReadSectors(position, destination, count);
+    }
+    // Asks the system for a larger read-ahead: the file is read from start to end.
+    void AdviseSequential() const;
     // No bound check: the position may lie beyond the end, where reads deliver nothing.
     uint64_t Seek(int64_t offset, int origin);
     uint64_t GetPosition() const { return position_; }

@@ -50,7 +50,7 @@ bool ParseLayerRecord(BoundedReader& reader, CLayer& layer)
         }
     }
     uint8_t signature[4];
-    if (!reader.ReadBytes(signature, sizeof signature) || std::memcmp(signature, "8BIM", 4) != 0) {
+    if (!reader.ReadBytes(signature, sizeof signature) || std::memcmp(signature, section_layout::kBlendSignature, 4) != 0) {
         return false;
     }
     reader.Skip(8);  // blend mode key, opacity, clipping, flags, filler

@@ -2,8 +2,8 @@
 // and the recovery of every valid layer of an accepted section.
 #pragma once
 
-#include "BigEndian.h"
 #include "PsdFile.h"
+#include "ScanLayout.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,31 +42,6 @@ struct CLayer {
 };
 
 using CLayerArray = std::vector<CLayer>;
-
-inline bool LayerSectionFramingAccepted(uint32_t sectionLength, uint32_t layerInfoLength)
-{
-    // Both compared as 32-bit values, the sum included. The tests are combined
-    // without branches (see MayStartLayerSection).
-    bool accepted = sectionLength != 0;
-    accepted &= layerInfoLength != 0;
-    accepted &= layerInfoLength <= sectionLength;
-    accepted &= static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength;
-    return accepted;
-}
-
-// The cheap first test of a layer section on 28 bytes in memory: the framing,
-// a nonzero layer count, and a first record with at most 24 channels. Every
-// position it refuses, the full parse refuses too. Computed without branches:
-// on random bytes the single tests are as good as coin tosses.
-inline bool MayStartLayerSection(const uint8_t* bytes)
-{
-    const uint32_t sectionLength = LoadBigEndian<uint32_t>(bytes);
-    const uint32_t layerInfoLength = LoadBigEndian<uint32_t>(bytes + 4);
-    bool possible = LayerSectionFramingAccepted(sectionLength, layerInfoLength);
-    possible &= LoadBigEndian<uint16_t>(bytes + 8) != 0;
-    possible &= LoadBigEndian<uint16_t>(bytes + 26) <= 24;
-    return possible;
-}
 
 // Parses the layer records at the source's position. Every field must be read
 // whole and end at or before `endBound`. On success `layers` holds every record

@@ -5,6 +5,7 @@
 
 #include "Communicator.h"
 #include "FileEx.h"
+#include "ScanLayout.h"
 #include "tessel/Tessel.h"
 
 #include <array>
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace tessel {
-
-struct ImageProperties {
-    uint16_t channels;
-    uint32_t rows;
-    uint32_t columns;
-    uint16_t depth;
-    uint16_t mode;
-};
 
 // A colour table entry: the three bytes of the source, then 255.
 using PaletteEntry = std::array<uint8_t, 4>;

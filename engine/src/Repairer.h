@@ -1,5 +1,6 @@
 // CRepairer: the recovery of one source file. It scans every byte position
-// and runs the probes there; whatever they recognise is written at once.
+// and runs the probes there (see Scanner.h); whatever they recognise is
+// written at once.
 #pragma once
 
 #include "Communicator.h"
@@ -10,8 +11,6 @@
 
 namespace tessel {
 
-class CPSDFile;
-class CFileEx;
 
 // The engine's copy of the options; these defaults stand in for a missing record.
 struct COptions {
@@ -21,7 +20,7 @@ struct COptions {
     uint16_t depth = 8;
     uint16_t mode = TESSEL_MODE_RGB;
     uint32_t heuristicRecovery = 1;
-    uint32_t flags = 0;
+    uint32_t flags = 0;  // TESSEL_FLAG_* bits
 };
 
 class CRepairer {
@@ -39,7 +38,6 @@ private:
     // Opens the source and scans it, counting the files written.
     void OpenAndScan(const std::u16string& sourcePath, const std::u16string& outputFolder,
                          uint64_t& filesWritten);
-    void Scan(CPSDFile& document, CFileEx& source, const std::u16string& sourcePath, uint64_t& filesWritten);
 
     const CCommunicator& communicator_;
     COptions options_;

@@ -20,7 +20,7 @@ constexpr int kMaxFollowingBlocks = 1024;
 bool IsLayerBlockHeader(const uint8_t* bytes)
 {
     const bool signature = std::memcmp(bytes, "8BIM", 4) == 0 || std::memcmp(bytes, "8B64", 4) == 0;
-    return signature && (std::memcmp(bytes + 4, "Lr16", 4) == 0 || std::memcmp(bytes + 4, "Lr32", 4) == 0);
+    return signature && IsTaggedLayerKey(bytes + 4);
 }
 
 uint64_t RoundUp(uint64_t value, uint64_t multiple) { return (value + multiple - 1) / multiple * multiple; }

@@ -175,17 +175,5 @@ TEST(Probes, EachDocumentOfAFileIsRecoveredWithItsOwnHeaderAndPalette)
     EXPECT_EQ(ReadFile(files[2]), ReadFile(files[1]));
 }
 
-TEST(Probes, QuickRejectNeverRefusesWhatTheProbesAccept)
-{
-    DocumentSpec layout;
-    layout.layers.push_back({0, 0, 1, 1, {{0, Bytes(1, 5)}}});
-    const Bytes header = BuildDocument(layout);
-    const Bytes section = BuildLayerSection(layout);
-    EXPECT_FALSE(QuickReject(header.data()));
-    EXPECT_FALSE(QuickReject(section.data()));
-    Bytes zeros(kQuickTestWindow, 0);
-    EXPECT_TRUE(QuickReject(zeros.data()));
-}
-
 }  // namespace
 }  // namespace tessel

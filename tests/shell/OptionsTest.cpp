@@ -116,6 +116,7 @@ void OptionsTest::optionsAreCapturedWhenTheWorkerIsCreated()
     FForm->Find<QSpinBox>("txtHeight")->setValue(200);
     QCOMPARE(worker.Options().ImgProperty.dwRows, 100u);
     QCOMPARE(worker.Options().wLangID, 1049);
+    QCOMPARE(worker.Options().dwFlags & TESSEL_FLAG_COARSE_PROGRESS, static_cast<uint32_t>(TESSEL_FLAG_COARSE_PROGRESS));
     QCOMPARE(TCapturingThread(nullptr, QString(), QString()).Options().ImgProperty.dwRows, 0u);
 }
 

@@ -8,6 +8,8 @@ TMarlMainThread::TMarlMainThread(TRepairSession* session, QString srcFile, QStri
 {
     if (FSession != nullptr) {
         FSession->Client().GetRepairOptionsStruct(FOptionsStruct);
+        // The relay forwards only changes of the percentage anyway.
+        FOptionsStruct.dwFlags |= TESSEL_FLAG_COARSE_PROGRESS;
     }
 }
 

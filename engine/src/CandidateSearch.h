@@ -1,0 +1,33 @@
+// The scan's search for positions that may start a structure, over bytes in
+// memory: a few byte tests made for 32 positions at once, then the exact
+// in-memory tests (MayStartStructure) for the positions that pass them.
+#pragma once
+
+#include "ScanLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessel {
+
+// The byte tests: the header signature, or a nonzero section length (or
+// tagged block key) with a first layer record of at most kMaxChannels
+// channels. Every position where MayStartStructure holds passes them.
+inline bool PassesByteFilter(const uint8_t* bytes)
+{
+    static_assert(kMaxChannels < 256, "the channel count's high byte must be 0");
+    constexpr size_t count = section_layout::kFirstChannelCount;
+    const bool signature = LoadBigEndian<uint32_t>(bytes) == header_layout::kSignature;
+    const bool section = (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0 && bytes[count] == 0 &&
+                         bytes[count + 1] <= kMaxChannels;
+    return signature || section;
+}
+
+// The first index in [from, end) whose position may start a structure
+// (MayStartStructure), or `end`. `bytes` holds end + kQuickTestWindow - 1 bytes.
+// Vector instructions where the processor has them (AVX2).
+size_t NextCandidate(const uint8_t* bytes, size_t from, size_t end);
+// The same search a position at a time, for processors without them.
+size_t NextCandidateScalar(const uint8_t* bytes, size_t from, size_t end);
+
+}  // namespace tessel
