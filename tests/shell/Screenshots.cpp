@@ -1,18 +1,25 @@
 // Takes the README's pictures of the main window offscreen: the Repair page
-// during and after a repair, the Options page and the About page, and the
-// window in German and in Japanese.
+// during and after a repair, the search window, the Options page and the About
+// page, and the window in German and in Japanese.
 // Usage: shell_screenshots OUTPUT_FOLDER
 #include "ApplicationStyle.h"
 #include "ScriptedDialogs.h"
+#include "SearchForm.h"
 #include "ShellFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QDir>
+#include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -86,6 +93,29 @@ int main(int argc, char** argv)
     window.Find<QPushButton>("btnRepair")->click();
     window.onMessage = nullptr;
     ok = Save(window, output + QStringLiteral("/repair-finished.png")) && ok;
+
+    // The search window over the example's folder, narrowed to files of at least 1 KB.
+    dialogs.onModal = [&](QDialog& dialog) {
+        auto& search = static_cast<TSearchForm&>(dialog);
+        search.show();
+        search.cmbDirectory->setEditText(folder);
+        search.btnAdvOptions->click();
+        search.gbFileSize->setChecked(true);
+        search.chkFileMinSize->setChecked(true);
+        search.txtMinSize->setValue(1);
+        search.btnSearch->click();
+        while (search.InSearch()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        search.fl->sortByColumn(0, Qt::AscendingOrder);
+        search.fl->selectionModel()->select(search.fl->model()->index(0, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+        ok = Save(search, output + QStringLiteral("/search-window.png")) && ok;
+        search.hide();
+    };
+    window.Find<QToolButton>("btnSrcSearch")->click();
+    dialogs.onModal = nullptr;
 
     window.Find<QPushButton>("btnOptionsTab")->click();
     ok = Save(window, output + QStringLiteral("/options.png")) && ok;

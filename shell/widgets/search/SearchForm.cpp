@@ -149,7 +149,8 @@ void TSearchForm::CreateControls()
     auto* status = new QHBoxLayout;
     labProgress = Make<QLabel>(this, "labProgress");
     labCurSearchDir = Make<QLabel>(this, "labCurSearchDir");
-    labCurSearchDir->setMinimumWidth(100);
+    // A long folder must not widen the window: the label takes the room there is.
+    labCurSearchDir->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     labCurSearchDir->setTextFormat(Qt::PlainText);
     labConsumedTimePrompt = Make<QLabel>(this, "labConsumedTimePrompt");
     labConsumedTime = Make<QLabel>(this, "labConsumedTime");
@@ -301,6 +302,13 @@ void TSearchForm::InitUI()
 
     labSearchResults->setText(SSearchResultsPrompt);
     FResults->RetranslateHeaders();
+    // The time columns fit a time of the user's format, and are never narrower than 120 pixels.
+    const QString longestTime = FormatListTime(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)));
+    const int timeWidth = std::max(120, fl->fontMetrics().horizontalAdvance(longestTime) + 16);
+    for (int column : {TSearchResultModel::kCreatedColumn, TSearchResultModel::kAccessedColumn,
+                       TSearchResultModel::kModifiedColumn}) {
+        fl->setColumnWidth(column, timeWidth);
+    }
     labConsumedTimePrompt->setText(SConsumedTimePromptLabel);
     labProgress->setText(FormatText(SFoundFileCount, {FResults->rowCount()}));
     labConsumedTime->setText(ElapsedText());

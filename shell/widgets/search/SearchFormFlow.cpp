@@ -127,7 +127,9 @@ void TSearchForm::btnSearchClick()
 
 void TSearchForm::SearchFolderEntered(const QString& folder)
 {
-    labCurSearchDir->setText(SCurSearchDirPrompt + QLatin1Char(' ') + folder);
+    const QString text = SCurSearchDirPrompt + QLatin1Char(' ') + folder;
+    labCurSearchDir->setText(labCurSearchDir->fontMetrics().elidedText(text, Qt::ElideMiddle, labCurSearchDir->width()));
+    labCurSearchDir->setToolTip(folder);
 }
 
 void TSearchForm::SearchFilesFound(const QList<TFoundFile>& files)
@@ -152,6 +154,7 @@ void TSearchForm::EndSearch()
     SetStartStopLook(btnSearch, false, SStartSearchCaption, SStopSearchCaption);
     Timer->stop();
     labCurSearchDir->clear();
+    labCurSearchDir->setToolTip({});
     FInSearch = false;
     Gauge->setRange(0, 1);
     Gauge->setValue(0);
