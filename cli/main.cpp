@@ -4,6 +4,7 @@
 #include "Reporter.h"
 #include "Utf.h"
 #include "tessel/Tessel.h"
+#include "tessel/Version.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     }
     if (const auto* request = std::get_if<InfoRequest>(&parsed)) {
         if (*request == InfoRequest::Version) {
-            std::printf("tessel %s\n", TESSEL_VERSION);
+            std::printf("tessel %s\n", tessel::kVersionText);
         } else {
             std::printf("%s", UsageText().c_str());
         }

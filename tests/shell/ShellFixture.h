@@ -32,6 +32,9 @@ public:
     int doRepairCalls = 0;
 
     void FormWndProc(std::uint32_t message, std::uintptr_t parameter) override;
+    // The real update check, which the tests' windows skip at start-up.
+    void RunRealUpdateCheck() { TMainForm::RunUpdateCheck(); }
+    int updateChecks = 0;
 
     QStringList LogLines() const;
     bool IsElapsedTimerRunning() const;
@@ -48,6 +51,8 @@ public:
     using TMarlMainForm::btnRepairFilesClick;
 
 protected:
+    // Counted only: no test reaches a server by showing a window.
+    void RunUpdateCheck() override { ++updateChecks; }
     bool CheckDstFreeSpace(const QString& srcFile, const QString& dstFolder) override;
     bool DoRepair(const QString& srcFile, const QString& dstFolder) override;
 };

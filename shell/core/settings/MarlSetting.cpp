@@ -31,6 +31,8 @@ void TMarlSetting::LoadSetting()
     SupportURL = store.ReadString(QStringLiteral("SupportURL"), FDefaultLinks.support);
     FacebookURL = store.ReadString(QStringLiteral("FacebookURL"), FDefaultLinks.facebook);
     FeedbackURL = store.ReadString(QStringLiteral("FeedbackURL"), FDefaultLinks.feedback);
+    UpdateServer = store.ReadString(QStringLiteral("UpdateServer"), QStringLiteral(TESSEL_UPDATE_SERVER));
+    UpdatePublicKey = store.ReadString(QStringLiteral("UpdatePublicKey"), QStringLiteral(TESSEL_UPDATE_PUBLIC_KEY));
 }
 
 void TMarlSetting::SaveSetting()

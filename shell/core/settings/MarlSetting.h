@@ -30,6 +30,10 @@ public:
     QString SupportURL;
     QString FacebookURL;
     QString FeedbackURL;
+    // Read only: the update server ("https://host[:port]") and the public key
+    // that signs its installers; their defaults are built in.
+    QString UpdateServer;
+    QString UpdatePublicKey;
 
     virtual QString GetDefaultOpenDirectory() const = 0;
     virtual void SaveSetting();

@@ -1,9 +1,11 @@
 #include "MarlInfo.h"
 
+#include "tessel/Version.h"
+
 TFixedFileInfo ProgramVersionInfo()
 {
-    constexpr std::uint32_t ms = (TESSEL_VERSION_MAJOR << 16) | TESSEL_VERSION_MINOR;
-    constexpr std::uint32_t ls = (TESSEL_VERSION_PATCH << 16) | TESSEL_VERSION_TWEAK;
+    constexpr std::uint32_t ms = (std::uint32_t{tessel::kVersionMajor} << 16) | tessel::kVersionMinor;
+    constexpr std::uint32_t ls = (std::uint32_t{tessel::kVersionPatch} << 16) | tessel::kVersionTweak;
     return {ms, ls, ms, ls};
 }
 

@@ -198,6 +198,7 @@ bool TMarlMainForm::event(QEvent* event)
     if (event->type() == kDeferredStartEvent) {
         if (FOptionsPage->chkAutoUpdate->isChecked()) {
             emit UpdateCheckDue();
+            RunUpdateCheck();
         }
         return true;
     }
@@ -404,8 +405,6 @@ void TMarlMainForm::ConnectPages()
     connect(batch.BatchTimer, &QTimer::timeout, this, &TMarlMainForm::BatchTimerTimer);
 
     TOptionsPage& options = *FOptionsPage;
-    // The update check comes with its own windows later; its setting is kept meanwhile.
-    options.chkAutoUpdate->setEnabled(false);
     connect(options.SubTabs, &QButtonGroup::buttonClicked, this, &TMarlMainForm::SubTabChange);
     connect(options.btnMoreDir, &QToolButton::clicked, this, &TMarlMainForm::btnMoreDirClick);
 

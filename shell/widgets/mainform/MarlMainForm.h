@@ -108,6 +108,9 @@ protected:
     virtual QString GetOpenFilter() const = 0;
     // Appends the product's setting block of the support report.
     virtual void AddSettingInfo(QStringList& lines) = 0;
+    // Looks for a newer version in the check window; runs after the first
+    // showing when automatic update checks are on.
+    virtual void RunUpdateCheck();
 
     // Flow steps shared by the single-file and the batch repair.
     void EndRepairLog();
