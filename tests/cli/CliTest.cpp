@@ -1,5 +1,6 @@
 // The tessel command as a whole process: its output streams, exit statuses,
 // folders, interruption and unreadable sectors.
+#include "Privileges.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
 #include "RunProcess.h"
@@ -299,11 +300,10 @@ TEST(Cli, FilesAreTheSameWhereTheKernelCannotCopyWithinAFile)
     EXPECT_TRUE(std::equal(mask.begin() + 48, mask.begin() + 48 + channel, mask.begin() + 48 + 2 * channel));
 }
 
+// Not in the sanitizer build, where AddressSanitizer owns malloc and the shim cannot replace it.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(Cli, ExhaustedMemoryEndsTheRecoveryAndKeepsTheFilesWritten)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer owns malloc";
-#endif
     TempDir dir;
     WriteFile(dir / "doc.psd", BuildDocument(TwoLayerDocument()));
     // Every output file takes one large buffer: the merged image gets one,
@@ -316,6 +316,7 @@ TEST(Cli, ExhaustedMemoryEndsTheRecoveryAndKeepsTheFilesWritten)
     EXPECT_EQ(ReadFile(dir / "out/doc_1.psd").size(), 1848u);
     EXPECT_EQ(result.exitStatus, 0);
 }
+#endif
 
 TEST(Cli, ReadOnlyOutputFolderFailsEveryFileAndWritesNothing)
 {
@@ -323,7 +324,7 @@ TEST(Cli, ReadOnlyOutputFolderFailsEveryFileAndWritesNothing)
     WriteFile(dir / "doc.psd", BuildDocument(TwoLayerDocument()));
     std::filesystem::create_directory(dir / "ro");
     if (std::system(("mount -t tmpfs -o ro,size=1m tmpfs " + (dir / "ro") + " 2>/dev/null").c_str()) != 0) {
-        GTEST_SKIP() << "no read-only file system can be mounted here";
+        TESSEL_SKIP_UNLESS_CI("a read-only tmpfs mounted for the test (needs root)");
     }
     const ProcessResult result = Tessel({"repair", dir / "doc.psd", "-o", dir / "ro"});
     std::system(("umount " + (dir / "ro")).c_str());
@@ -354,7 +355,7 @@ TEST(Cli, ScansABlockDevice)
         pclose(attach);
     }
     if (!attached) {
-        GTEST_SKIP() << "no loop device can be attached here";
+        TESSEL_SKIP_UNLESS_CI("a loop device attached for the test (needs root and /dev/loop*)");
     }
     const std::string path = std::string(device).substr(0, std::string(device).find('\n'));
     const ProcessResult result = Tessel({"repair", "-q", path, "-o", dir / "out"});

@@ -1,5 +1,6 @@
 #include "FileEx.h"
 
+#include "Privileges.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
 #include "Utf.h"
@@ -119,7 +120,7 @@ TEST_F(FileExTest, UnsupportedOperationsThrow)
 TEST_F(FileExTest, UnreadableSectorReadsAsZerosAndReadingGoesOn)
 {
     if (std::getenv("LD_PRELOAD") == nullptr || std::strstr(std::getenv("LD_PRELOAD"), "fault_shim") == nullptr) {
-        GTEST_SKIP() << "the pread fault shim is not preloaded";
+        TESSEL_SKIP_UNLESS_CI("the pread fault shim (LD_PRELOAD of libfault_shim.so)");
     }
     const Bytes contents = Pattern(300000);
     Open(contents);

@@ -1,3 +1,4 @@
+#include "Privileges.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
 
@@ -150,19 +151,23 @@ TEST(PsdWriter, AFileThatAppearsUnderTheChosenNameIsNotReplaced)
 
 TEST(PsdWriter, ReadOnlyFolderFailsEachFileAndTheScanGoesOn)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
-    TempDir dir;
-    DocumentSpec layout;
-    layout.layers = {{0, 0, 2, 3, {Channel(0, 1)}, Compression::Raw}, {0, 0, 2, 3, {Channel(0, 2)}, Compression::Raw}};
-    WriteFile(dir / "layers.bin", BuildLayerSection(layout));
-    std::filesystem::create_directory(dir / "out");
-    std::filesystem::permissions(dir / "out", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const RepairRun run = Repair({dir / "layers.bin", dir / "out"});
-    EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.Count(TESSEL_MSG_ERROR), 2u);
-    EXPECT_EQ(run.Events()[3], "1577 Error 4: Cannot create file. Access to " + (dir / "out/Layer0.psd") + " was denied.");
+    // Root writes into read-only folders: the check runs as an ordinary user.
+    const auto readOnlyFolder = [] {
+        TempDir dir;
+        DocumentSpec layout;
+        layout.layers = {{0, 0, 2, 3, {Channel(0, 1)}, Compression::Raw},
+                         {0, 0, 2, 3, {Channel(0, 2)}, Compression::Raw}};
+        WriteFile(dir / "layers.bin", BuildLayerSection(layout));
+        std::filesystem::create_directory(dir / "out");
+        std::filesystem::permissions(dir / "out",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const RepairRun run = Repair({dir / "layers.bin", dir / "out"});
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.Count(TESSEL_MSG_ERROR), 2u);
+        EXPECT_EQ(run.Events()[3],
+                  "1577 Error 4: Cannot create file. Access to " + (dir / "out/Layer0.psd") + " was denied.");
+    };
+    EXPECT_TRUE(RunAsUnprivilegedUser(readOnlyFolder));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "EngineTexts.h"
 #include "LanguageTable.h"
+#include "Privileges.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
 #include "Utf.h"
@@ -213,15 +214,16 @@ TEST(RepairEntry, ErrorTextsComeInTheChosenLanguage)
 
 TEST(RepairEntry, UnreadableSourceIsAccessDenied)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads any file";
-    }
-    TempDir dir;
-    WriteFile(dir / "secret.psd", Bytes(10, 0));
-    std::filesystem::permissions(dir / "secret.psd", std::filesystem::perms::none);
-    const RepairRun run = Repair({dir / "secret.psd", dir.Path()});
-    EXPECT_EQ(run.Events()[2],
-              "1577 Error 1: Cannot open the file to be repaired. Access to " + (dir / "secret.psd") + " was denied.");
+    // Root reads any file: the check runs as an ordinary user.
+    const auto unreadableSource = [] {
+        TempDir dir;
+        WriteFile(dir / "secret.psd", Bytes(10, 0));
+        std::filesystem::permissions(dir / "secret.psd", std::filesystem::perms::none);
+        const RepairRun run = Repair({dir / "secret.psd", dir.Path()});
+        EXPECT_EQ(run.Events()[2], "1577 Error 1: Cannot open the file to be repaired. Access to " +
+                                       (dir / "secret.psd") + " was denied.");
+    };
+    EXPECT_TRUE(RunAsUnprivilegedUser(unreadableSource));
 }
 
 TEST(RepairEntry, EmptyOutputFolderIsAnInvalidArgument)

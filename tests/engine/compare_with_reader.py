@@ -12,7 +12,7 @@ compared too, empty layers must not be written, and merged images end in
 the layers of those blocks are not reached.
 
 usage: compare_with_reader.py TESSEL CORPUS_DIR [--strict]
-Exits 77 (skipped) when the corpus folder is absent."""
+Exits 77 (skipped) when the corpus folder is absent; fails instead when CI is set."""
 import pathlib
 import subprocess
 import sys
@@ -21,7 +21,8 @@ import tempfile
 from psd_tools import PSDImage
 from psd_tools.constants import Tag
 
-SKIPPED = 77
+from ci_rules import skip_unless_ci
+
 USER_MASK_IDS = (-2, -3)
 
 
@@ -107,8 +108,7 @@ def main():
     tessel, corpus = sys.argv[1], pathlib.Path(sys.argv[2])
     strict = sys.argv[3:] == ["--strict"]
     if not corpus.is_dir():
-        print(f"corpus folder {corpus} not found: skipped")
-        return SKIPPED
+        return skip_unless_ci(f"the sample documents' folder {corpus}")
     failures = 0
     documents = sorted(corpus.glob("*.psd"))
     for source in documents:

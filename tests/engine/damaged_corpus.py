@@ -8,7 +8,7 @@ documents (layers in "Lr16"/"Lr32" blocks, ZIP-compressed) are damaged too;
 --strict runs the classic recovery on the 8-bit documents.
 
 usage: damaged_corpus.py TESSEL CORPUS_DIR [--strict]
-Exits 77 (skipped) when the corpus folder is absent."""
+Exits 77 (skipped) when the corpus folder is absent; fails instead when CI is set."""
 import pathlib
 import random
 import struct
@@ -19,7 +19,8 @@ import tempfile
 from psd_tools import PSDImage
 from psd_tools.constants import Tag
 
-SKIPPED = 77
+from ci_rules import skip_unless_ci
+
 DOCUMENTS = ["2layers.psd", "mask.psd", "group.psd", "hidden-layer.psd", "layer_mask_data.psd", "text.psd"]
 EXTENDED_DOCUMENTS = ["16bit5x5.psd", "4x4_16bit_rgb.psd", "32bit5x5.psd", "4x4_32bit_rgb.psd"]
 STRICT = False
@@ -195,8 +196,7 @@ def main():
     tessel, corpus = sys.argv[1], pathlib.Path(sys.argv[2])
     STRICT = sys.argv[3:] == ["--strict"]
     if not corpus.is_dir():
-        print(f"corpus folder {corpus} not found: skipped")
-        return SKIPPED
+        return skip_unless_ci(f"the sample documents' folder {corpus}")
     passed = failed = 0
     other = Original(corpus / "1layer.psd")
     for name in DOCUMENTS + ([] if STRICT else EXTENDED_DOCUMENTS):
