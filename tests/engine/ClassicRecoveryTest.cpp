@@ -7,6 +7,7 @@
 //
 // TESSEL_RECORD_CLASSIC_DIGESTS=1 rewrites the file; do that only from an
 // engine whose flags-0 behaviour is known to be right.
+#include "Privileges.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
 
@@ -78,7 +79,7 @@ TEST(ClassicRecovery, FlagsZeroWritesAndSaysExactlyWhatItAlwaysDid)
 {
     const std::filesystem::path corpus = TESSEL_CORPUS_DIR;
     if (!std::filesystem::is_directory(corpus)) {
-        GTEST_SKIP() << "sample documents not found at " << corpus;
+        TESSEL_SKIP_UNLESS_CI("the sample documents at " + corpus.string());
     }
     TOptionsStruct options = MakeOptions(3, 600, 800, 8, 3);
     options.dwFlags = 0;

@@ -6,6 +6,7 @@
 #include "Scanner.h"
 
 #include "ModeComparison.h"
+#include "Privileges.h"
 #include "PsdBuilder.h"
 #include "RepairRun.h"
 
@@ -138,7 +139,7 @@ TEST(CoarseProgress, SameFilesAndMessagesAsPerByteOnTheCorpus)
 {
     const std::filesystem::path corpus = TESSEL_CORPUS_DIR;
     if (!std::filesystem::is_directory(corpus)) {
-        GTEST_SKIP() << "no corpus at " << corpus;
+        TESSEL_SKIP_UNLESS_CI("the sample documents at " + corpus.string());
     }
     TempDir dir;
     const Bytes junk = RandomBytes(3000, 5);
