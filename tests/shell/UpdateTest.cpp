@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -71,6 +72,7 @@ private slots:
     void installerIsHandedOnOnlyWhenVerified_data();
     void installerIsHandedOnOnlyWhenVerified();
     void abortedDownloadLeavesNoFile();
+    void closingTheCheckWindowStopsTheCheck();
     void startUpRunsTheCheckWindow();
 
 private:
@@ -376,6 +378,30 @@ void UpdateTest::abortedDownloadLeavesNoFile()
     QCOMPARE(FDialogs->Texts(), (QStringList{QStringLiteral("Would you like to abort the download process?"),
                                              QStringLiteral("Error: Download failed!")}));
     QVERIFY(FDialogs->openedUrls.isEmpty());
+    QCOMPARE(TempFiles(), QStringList{});
+}
+
+void UpdateTest::closingTheCheckWindowStopsTheCheck()
+{
+    // The information never finishes arriving; the user closes the window meanwhile.
+    FServer->Serve(QStringLiteral("/update/tessel/tessel.inf"), {200, InfoText({"4.1", "/x.deb", "c2ln", {}}), {}, 10});
+    FDialogs->onModal = [](QDialog& dialog) {
+        if (dialog.objectName() == QLatin1String("CheckUpdateForm")) {
+            QTimer::singleShot(200, &dialog, [&dialog] {
+                dialog.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+            });
+        }
+        dialog.exec();
+    };
+    TUpdateConfig config = Config();
+    config.stallTimeoutMs = 60000;
+    TCheckUpdateForm form(nullptr, config);
+    QElapsedTimer clock;
+    clock.start();
+    Dialogs().ShowModal(form);
+    QVERIFY(clock.elapsed() < 30000);  // ended by the Close, not by the transfer's own time-out
+    QCOMPARE(FDialogs->modalTitles, QStringList{QStringLiteral("Check for Update...")});
+    QVERIFY(FDialogs->messages.isEmpty());
     QCOMPARE(TempFiles(), QStringList{});
 }
 

@@ -21,6 +21,7 @@ TCheckUpdateForm::TCheckUpdateForm(QWidget* owner, const TUpdateConfig& config)
     setWindowTitle(SCheckUpdateFormTitle);
     labMsg = MakeFormattedLabel(this, "labMsg");
     labMsg->setText(SCheckUpdatePrompt);
+    labMsg->setMinimumWidth(360);
     btnClose = new QPushButton(SCloseCaption, this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
