@@ -101,6 +101,9 @@ void LangTest::translationIsDataNotAFormat_data()
     QTest::newRow("missing placeholder: English used")
         << "Datei fehlt!" << "'a%sb%d.psd' does not exist! Please select an existing file!";
     QTest::newRow("percent signs in the translation") << "100%% sicher: '%s'" << "100% sicher: 'a%sb%d.psd'";
+    // A right-to-left text keeps the path in an isolate of its own direction.
+    QTest::newRow("right to left") << QStringLiteral("الملف '%s' غير موجود!")
+                                   << QStringLiteral("الملف '\u2068a%sb%d.psd\u2069' غير موجود!");
 }
 
 void LangTest::translationIsDataNotAFormat()

@@ -207,7 +207,7 @@ void LanguageFilesTest::translationsAreCompleteAndUsable_data()
     QTest::addColumn<QString>("code");
     const QStringList required{"DEU", "FRA", "ESN", "ITA", "PIG", "RUS", "JPN", "KOR", "CHS", "CHT", "PLK", "NLD",
                                "TRK", "BGR", "CSY", "DAN", "ELL", "ETI", "FIN", "HUN", "IND", "LTH", "LVI", "NOR", "ROM",
-                               "SKY", "SLV", "SVE", "UKR"};
+                               "SKY", "SLV", "SVE", "UKR", "ARA", "HEB", "FAR", "HIN", "THA", "VIT"};
     QStringList codes = required;
     // Any further translation must meet the same rules.
     for (const QString& file : QDir(kLangFolder).entryList({QStringLiteral("TesselStudio_*.ini")})) {

@@ -1,6 +1,6 @@
 // Takes the README's pictures of the main window offscreen: the Repair page
 // during and after a repair, the search window, the Options page and the About
-// page, and the window in German and in Japanese.
+// page, and the window in German, Japanese, Arabic (mirrored) and Thai.
 // Usage: shell_screenshots OUTPUT_FOLDER
 #include "ApplicationStyle.h"
 #include "ScriptedDialogs.h"
@@ -123,6 +123,8 @@ int main(int argc, char** argv)
     ok = Save(window, output + QStringLiteral("/about.png")) && ok;
     ok = SaveInLanguage(window, 7, QStringLiteral("DEU"), output + QStringLiteral("/main-window-de.png")) && ok;
     ok = SaveInLanguage(window, 1041, QStringLiteral("JPN"), output + QStringLiteral("/main-window-ja.png")) && ok;
+    ok = SaveInLanguage(window, 1025, QStringLiteral("ARA"), output + QStringLiteral("/main-window-ar.png")) && ok;
+    ok = SaveInLanguage(window, 1054, QStringLiteral("THA"), output + QStringLiteral("/main-window-th.png")) && ok;
 
     window.FormDestroy();
     QDir(folder).removeRecursively();

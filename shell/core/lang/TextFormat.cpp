@@ -55,6 +55,10 @@ bool SamePlaceholders(const QString& text, const QString& englishDefault)
 QString FormatText(const QString& text, const QString& englishDefault, std::initializer_list<TTextArg> args)
 {
     const QString& pattern = SamePlaceholders(text, englishDefault) ? text : englishDefault;
+    // In a right-to-left text, a path or a name keeps its own direction
+    // (first strong isolate ... pop directional isolate), so that its slashes
+    // and dots stay where they belong.
+    const bool isolateTexts = pattern.isRightToLeft();
     QString result;
     qsizetype copiedUpTo = 0;
     const TTextArg* nextArg = args.begin();
@@ -66,7 +70,10 @@ QString FormatText(const QString& text, const QString& englishDefault, std::init
         if (token == QLatin1String("%%")) {
             result += QLatin1Char('%');
         } else if (nextArg != args.end()) {
-            result += nextArg->Render(token.back());
+            const QString rendered = nextArg->Render(token.back());
+            result += isolateTexts && token.back() == QLatin1Char('s')
+                          ? QChar(0x2068) + rendered + QChar(0x2069)
+                          : rendered;
             ++nextArg;
         }
     }

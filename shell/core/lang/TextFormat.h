@@ -2,6 +2,8 @@
 // the placeholders of the English default ("%s", "%d", "%u", "%.0n") are
 // substituted, with the arguments the default expects, and "%%" gives "%".
 // A translation whose placeholders differ from the default's is not used.
+// In a right-to-left text, every "%s" argument is put in a directional isolate
+// (U+2068 ... U+2069), so that paths read left to right inside it.
 #pragma once
 
 #include "TextSlot.h"
