@@ -20,6 +20,7 @@ struct EngineStep {
     std::uint32_t message;
     std::u16string text;
     std::uint8_t percentage = 0;
+    int pauseBeforeMs = 0;  // the engine's work before this message
 };
 
 // A worker that plays a scripted engine through RelayCallback, as the engine
@@ -46,6 +47,7 @@ protected:
             return false;
         }
         for (EngineStep& step : FSteps) {
+            QThread::msleep(static_cast<unsigned long>(step.pauseBeforeMs));
             const std::uintptr_t parameter = step.message == TESSEL_MSG_PROGRESS
                                                  ? reinterpret_cast<std::uintptr_t>(&step.percentage)
                                                  : reinterpret_cast<std::uintptr_t>(step.text.c_str());
@@ -58,7 +60,10 @@ private:
     std::vector<EngineStep> FSteps;
 };
 
-EngineStep Progress(std::uint8_t percentage) { return {TESSEL_MSG_PROGRESS, {}, percentage}; }
+EngineStep Progress(std::uint8_t percentage, int pauseBeforeMs = 0)
+{
+    return {TESSEL_MSG_PROGRESS, {}, percentage, pauseBeforeMs};
+}
 
 }  // namespace
 
@@ -68,7 +73,7 @@ private slots:
     void init();
     void cleanup();
     void messagesReachTheLogAsTheyShould();
-    void equalPercentagesCrossOnce();
+    void progressCrossesOnChangeAtMostFiftyTimesASecond();
     void messageBoxKeepsTheEngineWaiting();
     void stopQueryIsAnsweredFromTheStopRequest();
 
@@ -115,14 +120,23 @@ void RelayTest::messagesReachTheLogAsTheyShould()
     QVERIFY(FDialogs->messages.isEmpty());
 }
 
-void RelayTest::equalPercentagesCrossOnce()
+void RelayTest::progressCrossesOnChangeAtMostFiftyTimesASecond()
 {
+    // 5 comes too soon after 0 and 7 too soon after 6; 100 always crosses.
     TScriptedThread thread(FForm->RepairSession(), {Progress(0), Progress(0), Progress(5), Progress(5), Progress(5),
-                                         {TESSEL_MSG_LOG, u"line"}, Progress(5), Progress(6), Progress(100),
-                                         Progress(100)});
+                                         {TESSEL_MSG_LOG, u"line"}, Progress(5), Progress(6, 30), Progress(7),
+                                         Progress(100), Progress(100)});
+    QList<int> percentages;
+    FForm->onMessage = [&](std::uint32_t message, std::uintptr_t parameter) {
+        FDelivered << message;
+        if (message == TESSEL_MSG_PROGRESS) {
+            percentages << *reinterpret_cast<const std::uint8_t*>(parameter);
+        }
+    };
     QVERIFY(FForm->RepairSession().Run(thread));
-    QCOMPARE(FDelivered, (QList<std::uint32_t>{TESSEL_MSG_PROGRESS, TESSEL_MSG_PROGRESS, TESSEL_MSG_LOG,
-                                               TESSEL_MSG_PROGRESS, TESSEL_MSG_PROGRESS}));
+    QCOMPARE(FDelivered, (QList<std::uint32_t>{TESSEL_MSG_PROGRESS, TESSEL_MSG_LOG, TESSEL_MSG_PROGRESS,
+                                               TESSEL_MSG_PROGRESS}));
+    QCOMPARE(percentages, (QList<int>{0, 6, 100}));
     QCOMPARE(FForm->Find<QProgressBar>("Gauge")->value(), 100);
     QCOMPARE(FForm->Find<QLabel>("labProgress")->text(), QStringLiteral("100% completed"));
 }

@@ -42,7 +42,9 @@ void TTestMainForm::FormWndProc(std::uint32_t message, std::uintptr_t parameter)
 
 QStringList TTestMainForm::LogLines() const
 {
-    // What the log view shows, which follows the repair log.
+    // What the log view shows, which follows the repair log at the event
+    // loop's next turn.
+    QCoreApplication::processEvents();
     return Find<QPlainTextEdit>("txtRepairLog")->toPlainText().split(QLatin1Char('\n'));
 }
 

@@ -33,3 +33,24 @@ void TMarlMainThread::RelayToForm(std::uint32_t message, std::uintptr_t paramete
         FSession->Send(message, parameter);
     }
 }
+
+void TMarlMainThread::RelayProgress(std::uint8_t percentage, std::uintptr_t parameter)
+{
+    if (percentage == FLastRelayedPercentage) {
+        return;
+    }
+    // A value held back waits for its interval; the clock is read only now
+    // and then meanwhile, not for every scanned byte.
+    if (percentage == FHeldBackPercentage && ++FCallsHeldBack % kHeldBackCallsPerClockRead != 0) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (FLastRelayedPercentage >= 0 && percentage != 100 && now - FLastRelayTime < kProgressInterval) {
+        FHeldBackPercentage = percentage;
+        return;
+    }
+    FLastRelayedPercentage = percentage;
+    FHeldBackPercentage = -1;
+    FLastRelayTime = now;
+    RelayToForm(TESSEL_MSG_PROGRESS, parameter);
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class TRepairSession;
@@ -31,15 +32,14 @@ public:
     // user-interface thread and returns when it ran.
     void RelayToForm(std::uint32_t message, std::uintptr_t parameter);
     // Worker side: relays a progress message only when its percentage differs
-    // from the last one relayed, since the window does nothing for an unchanged
-    // value and a cross-thread round trip per scanned byte would dominate the repair.
-    void RelayProgress(std::uint8_t percentage, std::uintptr_t parameter)
-    {
-        if (percentage != FLastRelayedPercentage) {
-            FLastRelayedPercentage = percentage;
-            RelayToForm(TESSEL_MSG_PROGRESS, parameter);
-        }
-    }
+    // from the last one relayed and, but for the first and for 100, at least
+    // kProgressInterval after it. The window does nothing for an unchanged
+    // value, nobody sees more than this many changes a second, and each relay
+    // is a cross-thread round trip, which would otherwise dominate the repair
+    // of a small file.
+    void RelayProgress(std::uint8_t percentage, std::uintptr_t parameter);
+
+    static constexpr std::chrono::milliseconds kProgressInterval{20};
 
 protected:
     // The thread body: one call of RepairFile.
@@ -53,6 +53,11 @@ private:
     QString FDstFile;
     TOptionsStruct FOptionsStruct{};
     bool FSuccessful = false;
-    int FLastRelayedPercentage = -1;  // touched by the worker only
+    static constexpr unsigned kHeldBackCallsPerClockRead = 256;
+    // The progress relay's state, touched by the worker only.
+    int FLastRelayedPercentage = -1;
+    std::chrono::steady_clock::time_point FLastRelayTime;
+    int FHeldBackPercentage = -1;
+    unsigned FCallsHeldBack = 0;
     std::atomic<bool> FStopRequested{false};
 };

@@ -6,6 +6,18 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QThread>
+#include <string>
+
+namespace {
+
+// Messages whose parameter is a text that the window only reads.
+bool CarriesText(std::uint32_t message)
+{
+    return message == TESSEL_MSG_SOURCE || message == TESSEL_MSG_LOG || message == TESSEL_MSG_FILE_WRITTEN ||
+           message == TESSEL_MSG_ERROR;
+}
+
+}  // namespace
 
 TRepairSession::TRepairSession(TRepairClient& client) : FClient(client) {}
 
@@ -44,6 +56,15 @@ void TRepairSession::Send(std::uint32_t message, std::uintptr_t parameter)
 {
     if (QThread::currentThread() == thread()) {
         Deliver(message, parameter);
+        return;
+    }
+    if (CarriesText(message)) {
+        // The text lives in the engine's memory only during the callback.
+        std::u16string text(reinterpret_cast<const char16_t*>(parameter));
+        QMetaObject::invokeMethod(
+            this,
+            [this, message, text = std::move(text)] { Deliver(message, reinterpret_cast<std::uintptr_t>(text.c_str())); },
+            Qt::QueuedConnection);
         return;
     }
     QMetaObject::invokeMethod(

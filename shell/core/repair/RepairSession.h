@@ -36,9 +36,12 @@ public:
     // Asks the running engine call, if any, to stop at its next stop query.
     void RequestStop();
 
-    // Worker side: runs the client's handling of the message on the
-    // user-interface thread and returns when it ran; called directly when
-    // already on that thread.
+    // Worker side: has the client handle the message on the user-interface
+    // thread, in the order sent. A log line, an error, the source and a file
+    // written are copied and queued, so the engine goes on at once; the
+    // progress, the message box (which must keep the engine waiting until it
+    // is closed) and any message whose parameter is unknown return when the
+    // client has handled them. Called directly when already on that thread.
     void Send(std::uint32_t message, std::uintptr_t parameter);
 
 private:

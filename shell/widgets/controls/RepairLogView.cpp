@@ -8,9 +8,30 @@ TRepairLogView::TRepairLogView(TRepairLog& log, QWidget* parent) : QPlainTextEdi
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (const QString& line : log.Lines()) {
-        appendPlainText(line);
+    FNextTurn.setSingleShot(true);
+    FNextTurn.setInterval(0);
+    connect(&FNextTurn, &QTimer::timeout, this, &TRepairLogView::AddPendingLines);
+    FPendingLines = log.Lines();
+    AddPendingLines();
+    connect(&log, &TRepairLog::Appended, this, &TRepairLogView::LineAppended);
+    connect(&log, &TRepairLog::Cleared, this, [this] {
+        FPendingLines.clear();
+        clear();
+    });
+}
+
+void TRepairLogView::LineAppended(const QString& line)
+{
+    FPendingLines << line;
+    if (!FNextTurn.isActive()) {
+        FNextTurn.start();
     }
-    connect(&log, &TRepairLog::Appended, this, &QPlainTextEdit::appendPlainText);
-    connect(&log, &TRepairLog::Cleared, this, &QPlainTextEdit::clear);
+}
+
+void TRepairLogView::AddPendingLines()
+{
+    if (!FPendingLines.isEmpty()) {
+        appendPlainText(FPendingLines.join(QLatin1Char('\n')));
+        FPendingLines.clear();
+    }
 }

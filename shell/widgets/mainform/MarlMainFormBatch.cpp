@@ -9,6 +9,7 @@
 #include "MarlMainForm.h"
 #include "MarlStrings.h"
 #include "MarlUtils.h"
+#include "RepaintLimiter.h"
 #include "RepairPage.h"
 #include "RepairSession.h"
 #include "TextFormat.h"
@@ -144,6 +145,9 @@ void TMarlMainForm::RepairFileList()
     bool yesToAll = false;  // remembered answers to the free-space question
     bool noToAll = false;
     EnableRepairControls(false);
+    // Small files end many times a second; the window shows them at a pace
+    // the eye can follow instead of painting after each.
+    const TRepaintLimiter paceOfPainting(*window());
 
     FBatchStartTime.start();
     page.BatchTimer->start();

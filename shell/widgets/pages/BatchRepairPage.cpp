@@ -48,6 +48,9 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
     auto* progress = new QGridLayout(palBatchProgress);
     progress->setContentsMargins(0, 6, 0, 0);
     labBatchProgress = Make<QLabel>(palBatchProgress, "labBatchProgress");
+    // Its width follows the space it is given, not its text, so that a new
+    // percentage repaints the label instead of laying out the whole window.
+    labBatchProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BatchGauge = Make<QProgressBar>(palBatchProgress, "BatchGauge");
     BatchGauge->setRange(0, 100);
     BatchGauge->setValue(0);
