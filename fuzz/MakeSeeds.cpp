@@ -1,4 +1,4 @@
-// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer, DIR/rle and DIR/zip.
+// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer, DIR/rle, DIR/zip and DIR/properties.
 #include "PsdBuilder.h"
 
 #include <filesystem>
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    for (const char* sub : {"repair", "layer", "rle", "zip"}) {
+    for (const char* sub : {"repair", "layer", "rle", "zip", "properties"}) {
         std::filesystem::create_directories(dir / sub);
     }
     int n = 0;
@@ -49,6 +49,11 @@ int main(int argc, char** argv)
             for (uint16_t mode : {uint16_t{2}, uint16_t{3}}) {
                 const DocumentSpec layout = Document(depth, mode, compression, mode == 3 ? 2 : 0);
                 WriteFile(dir / "repair" / ("doc" + std::to_string(n) + ".psd"), BuildDocument(layout));
+                // Evidence (8-bit, 3 colour channels, the canvas, square), then the image data.
+                Bytes properties = {4, 3, 0, static_cast<uint8_t>(layout.rows), 0,
+                                    static_cast<uint8_t>(layout.columns), 1, 1};
+                Append(properties, BuildImageData(layout));
+                WriteFile(dir / "properties" / ("image" + std::to_string(n)), properties);
                 if (!layout.layers.empty()) {
                     WriteFile(dir / "layer" / ("section" + std::to_string(n)), BuildLayerSection(layout));
                 }

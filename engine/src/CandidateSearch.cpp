@@ -31,11 +31,13 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
         const __m256i b1 = Load32(at + 1);
         const __m256i b2 = Load32(at + 2);
         const __m256i b3 = Load32(at + 3);
-        const __m256i signature =
-            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('8')),
-                                              _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('B'))),
-                             _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('P')),
-                                              _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('S'))));
+        // "8BPS" or "8BIM".
+        const __m256i signature = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('8')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('B'))),
+            _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('P')),
+                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('S'))),
+                            _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('I')),
+                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('M')))));
         const __m256i lengthZero =
             _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(b0, b1), _mm256_or_si256(b2, b3)), zero);
         const __m256i high = Load32(at + count);

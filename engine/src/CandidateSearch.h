@@ -10,14 +10,15 @@
 
 namespace tessel {
 
-// The byte tests: the header signature, or a nonzero section length (or
-// tagged block key) with a first layer record of at most kMaxChannels
-// channels. Every position where MayStartStructure holds passes them.
+// The byte tests: the header or resource block signature, or a nonzero
+// section length (or tagged block key) with a first layer record of at most
+// kMaxChannels channels. Every position where MayStartStructure holds passes them.
 inline bool PassesByteFilter(const uint8_t* bytes)
 {
     static_assert(kMaxChannels < 256, "the channel count's high byte must be 0");
     constexpr size_t count = section_layout::kFirstChannelCount;
-    const bool signature = LoadBigEndian<uint32_t>(bytes) == header_layout::kSignature;
+    const uint32_t first = LoadBigEndian<uint32_t>(bytes);
+    const bool signature = first == header_layout::kSignature || first == resource_layout::kSignature;
     const bool section = (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0 && bytes[count] == 0 &&
                          bytes[count + 1] <= kMaxChannels;
     return signature || section;

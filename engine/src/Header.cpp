@@ -11,6 +11,8 @@ bool RecognizeHeader(CPSDFile& document)
     const std::optional<ImageProperties> header = ParseHeader(bytes);
     if (header) {
         document.properties = *header;
+        document.propertiesFromHeader = true;
+        document.headerPending = true;
     }
     return header.has_value();
 }

@@ -2,6 +2,7 @@
 
 #include "ChannelData.h"
 #include "Header.h"
+#include "PropertyRecovery.h"
 #include "PsdWriter.h"
 
 #include <cstring>
@@ -84,7 +85,8 @@ bool ParseLayerRecords(CPSDFile& document, uint64_t endBound, CLayerArray& layer
     return true;
 }
 
-bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten)
+bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten,
+                         PropertyEvidence* evidence)
 {
     CFileEx& source = document.Source();
     layerFilesWritten = 0;
@@ -99,6 +101,9 @@ bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& 
         return false;
     }
     ReadLayerChannelData(document, layers);
+    if (evidence != nullptr) {
+        *evidence = LayerEvidence(layers, 0);
+    }
     layerFilesWritten = WriteLayerFiles(document, layers, document.properties.depth);
     return true;
 }

@@ -51,6 +51,9 @@ bool ParseLayerRecords(CPSDFile& document, uint64_t endBound, CLayerArray& layer
 // Tests for a layer section at the source's position. When it is accepted,
 // writes every valid layer (and its transparency mask) and returns true, with
 // the section length as read and the number of layer files written.
-bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten);
+// `evidence`, when given, receives what the layers say of the document's properties.
+struct PropertyEvidence;
+bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten,
+                         PropertyEvidence* evidence = nullptr);
 
 }  // namespace tessel

@@ -44,6 +44,11 @@ std::u16string MakeNumberedPath(const std::u16string& path)
 
 bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
 {
+    return RecoverMergedImage(document, sourcePath, document.properties);
+}
+
+bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath, const ImageProperties& properties)
+{
     // Plan:
     // 1. Log the attempt, then read the compression code (and check that an
     //    RLE byte-count table is whole); without them there is no image.
@@ -51,7 +56,6 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
     // 3. Write the flat layout, decoding the channels in their stored order.
     document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadMergedImage, {});
     CFileEx& source = document.Source();
-    const ImageProperties properties = document.properties;
     const uint64_t start = source.GetPosition();
     uint16_t compression = 0;
     if (!ReadBigEndian(source, compression)) {

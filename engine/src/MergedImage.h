@@ -11,6 +11,8 @@ namespace tessel {
 // current properties and writes it as "<source name>_<n><ext>" in the output
 // folder. Returns true when a file was written.
 bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath);
+// The same with the given properties in place of the document's.
+bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath, const ImageProperties& properties);
 
 // "<stem>_<n><ext>" with the process-wide counter's value, which it advances.
 std::u16string MakeNumberedPath(const std::u16string& path);

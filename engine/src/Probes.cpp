@@ -3,19 +3,53 @@
 #include "BigEndian.h"
 #include "ColorModeData.h"
 #include "MergedImage.h"
+#include "PropertyRecovery.h"
+#include "ResourceChain.h"
 #include "TaggedLayerBlock.h"
 
 namespace tessel {
 namespace {
 
+// Image data positions reached through resources whose properties the data
+// did not confirm are kept in the done set with this bit, so that the other
+// blocks of the same run do not try them again.
+constexpr uint64_t kUnconfirmedMark = 1ull << 63;
+
+enum class Unconfirmed { WriteWithCurrentProperties, WriteNothing };
+
 // Recovers the merged image at the image data position the source is at,
 // unless it was recovered from there before. Returns the files written.
-uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u16string& sourcePath)
+// Reached from layers or resources (`evidence`), with extended recovery and
+// the caller's heuristic option, it takes the properties that its data
+// confirms; without any, it uses the document's or writes nothing.
+uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u16string& sourcePath,
+                                const PropertyEvidence* evidence = nullptr,
+                                Unconfirmed unconfirmed = Unconfirmed::WriteWithCurrentProperties)
 {
-    const uint64_t imageData = document.Source().GetPosition();
-    if (done.contains(imageData) || !RecoverMergedImage(document, sourcePath)) {
+    CFileEx& source = document.Source();
+    const uint64_t imageData = source.GetPosition();
+    if (done.contains(imageData)) {
         return 0;
     }
+    ImageProperties properties = document.properties;
+    if (evidence != nullptr && document.Extended() && document.heuristicProperties) {
+        const std::optional<ImageProperties> confirmed =
+            done.contains(imageData | kUnconfirmedMark)
+                ? std::nullopt
+                : RecoverImageProperties(source, imageData, properties,
+                                         document.propertiesFromHeader && unconfirmed != Unconfirmed::WriteNothing,
+                                         *evidence);
+        if (!confirmed && unconfirmed == Unconfirmed::WriteNothing) {
+            done.insert(imageData | kUnconfirmedMark);
+            return 0;
+        }
+        properties = confirmed.value_or(properties);
+        source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
+    }
+    if (!RecoverMergedImage(document, sourcePath, properties)) {
+        return 0;
+    }
+    document.headerPending = false;
     done.insert(imageData);
     return 1;
 }
@@ -53,17 +87,29 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
     uint32_t layerFiles = 0;
     uint64_t imageData = 0;
     uint32_t sectionLength = 0;
-    if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles)) {
+    PropertyEvidence evidence;
+    if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles, evidence)) {
         filesWritten += layerFiles;
         source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
-        filesWritten += RecoverMergedImageOnce(document, done, sourcePath);
-        return filesWritten;
-    }
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    if (RecoverLayerSection(document, sectionLength, layerFiles)) {
+        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &evidence);
+    } else if (source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+               RecoverLayerSection(document, sectionLength, layerFiles, &evidence)) {
         filesWritten += layerFiles;
         source.Seek(static_cast<int64_t>(position + 4 + sectionLength), CFileEx::Begin);
-        filesWritten += RecoverMergedImageOnce(document, done, sourcePath);
+        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &evidence);
+    }
+
+    // 3. With extended recovery and heuristic properties: image resources
+    //    followed by a layer section without layers and the image data,
+    //    written only with properties that the data confirms. Resources of
+    //    a document whose header was recognised are that header's to lead.
+    if (document.Extended() && document.heuristicProperties && !document.headerPending) {
+        PropertyEvidence resourceEvidence;
+        if (FindImageDataAfterResources(source, position, imageData, resourceEvidence)) {
+            source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
+            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &resourceEvidence,
+                                                   Unconfirmed::WriteNothing);
+        }
     }
     return filesWritten;
 }

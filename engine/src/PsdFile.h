@@ -44,6 +44,13 @@ public:
     // The call's TESSEL_FLAG_* bits; 0 keeps the classic recovery.
     uint32_t flags = 0;
     bool Extended() const { return (flags & TESSEL_FLAG_EXTENDED_RECOVERY) != 0; }
+    // The caller's "recover image properties heuristically"; acted on with extended recovery only.
+    bool heuristicProperties = false;
+    // The properties are those of a recognised header, not the caller's.
+    bool propertiesFromHeader = false;
+    // A header was recognised and no merged image was written since: what
+    // follows still belongs to that header's document.
+    bool headerPending = false;
     // At most the first 256 entries of the last Indexed header's table.
     std::vector<PaletteEntry> palette;
     DuotoneData duotone;

@@ -64,6 +64,7 @@ void CRepairer::OpenAndScan(const std::u16string& sourcePath, const std::u16stri
     CPSDFile document(communicator_, source, outputFolder);
     document.properties = {options_.channels, options_.rows, options_.columns, options_.depth, options_.mode};
     document.flags = options_.flags;
+    document.heuristicProperties = options_.heuristicRecovery != 0;
     const bool coarse = (options_.flags & TESSEL_FLAG_COARSE_PROGRESS) != 0;
     ScanSource(document, sourcePath, coarse ? ProgressMode::Coarse : ProgressMode::PerByte, filesWritten);
 }

@@ -133,13 +133,32 @@ inline bool MayStartTaggedLayerSection(const uint8_t* bytes)
            FirstLayerRecordMayParse(bytes);
 }
 
+// An image resource block: "8BIM", then an id from 1000 to 9999 (image
+// properties, paths, plug-ins); other "8BIM" structures (layer records,
+// tagged blocks) carry letters there. The resources probe (extended
+// recovery) starts only at such a block.
+namespace resource_layout {
+constexpr uint32_t kSignature = 0x3842494D;  // "8BIM"
+constexpr size_t kId = 4;
+constexpr uint16_t kFirstId = 1000;
+constexpr uint16_t kLastId = 9999;
+}  // namespace resource_layout
+
+inline bool MayStartResourceBlock(const uint8_t* bytes)
+{
+    using namespace resource_layout;
+    const uint16_t id = LoadBigEndian<uint16_t>(bytes + kId);
+    return LoadBigEndian<uint32_t>(bytes) == kSignature && id >= kFirstId && id <= kLastId;
+}
+
 // False when no probe can accept a structure starting at `bytes`
 // (kQuickTestWindow of them): the scan may pass over such a position, since
 // every probe would refuse it without any effect. A new probe, or a probe
 // that accepts more, must widen this test (and PassesByteFilter) first.
 inline bool MayStartStructure(const uint8_t* bytes)
 {
-    return ParseHeader(bytes).has_value() || MayStartLayerSection(bytes) || MayStartTaggedLayerSection(bytes);
+    return ParseHeader(bytes).has_value() || MayStartLayerSection(bytes) || MayStartTaggedLayerSection(bytes) ||
+           MayStartResourceBlock(bytes);
 }
 
 }  // namespace tessel

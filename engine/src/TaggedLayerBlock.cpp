@@ -2,6 +2,7 @@
 
 #include "ChannelData.h"
 #include "LayerRecords.h"
+#include "PropertyRecovery.h"
 #include "PsdWriter.h"
 
 #include <cstring>
@@ -78,7 +79,7 @@ uint64_t EndOfTaggedBlocks(CFileEx& source, uint64_t dataStart, uint64_t length)
 }  // namespace
 
 bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_t& imageDataPosition,
-                               uint32_t& layerFilesWritten)
+                               uint32_t& layerFilesWritten, PropertyEvidence& evidence)
 {
     CFileEx& source = document.Source();
     layerFilesWritten = 0;
@@ -100,6 +101,7 @@ bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_
     }
     const uint16_t depth = header[6] == '1' ? 16 : 32;
     ReadLayerChannelData(document, layers);
+    evidence = LayerEvidence(layers, depth);
     layerFilesWritten = WriteLayerFiles(document, layers, depth);
     imageDataPosition = EndOfTaggedBlocks(source, dataStart, length);
     return true;

@@ -16,7 +16,9 @@ namespace tessel {
 // the block's depth and returns true, with the number of layer files written
 // and the position where the image data is expected: after the tagged blocks
 // that follow this one.
+// `evidence` receives what the layers say of the document's properties.
+struct PropertyEvidence;
 bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_t& imageDataPosition,
-                               uint32_t& layerFilesWritten);
+                               uint32_t& layerFilesWritten, PropertyEvidence& evidence);
 
 }  // namespace tessel
