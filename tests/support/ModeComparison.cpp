@@ -117,6 +117,7 @@ ObservedRun PlainScan(const std::string& source, const std::string& outputFolder
     }
     CPSDFile document(communicator, file, ToUtf16(outputFolder));
     document.flags = Chosen(options).dwFlags;
+    document.heuristicProperties = Chosen(options).bHeuristicRecovery != 0;
     const TImageProperty properties = Chosen(options).ImgProperty;
     document.properties = {properties.wChannels, properties.dwRows, properties.dwColumns, properties.wDepth,
                            properties.wMode};
