@@ -1,9 +1,15 @@
-// The main window in every shipped language, rendered offscreen at its
-// default size with the fonts the setup installs: every caption has its
-// glyphs, fits its control, and no two controls shown together share an
-// accelerator unless they share it in English too.
+// The main window and the search window in every shipped language, rendered
+// offscreen at their default sizes with the fonts the setup installs: every
+// caption has its glyphs, fits its control, and no two controls shown
+// together share an accelerator unless they share it in English too.
 #include "ApplicationStyle.h"
+#include "LangIni.h"
 #include "MakeControl.h"
+#include "MarlLoadStr.h"
+#include "MarlStrings.h"
+#include "ProductLoadStr.h"
+#include "SearchForm.h"
+#include "SkinStrings.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 #include "WindowChecks.h"
@@ -95,6 +101,29 @@ private:
     TTestMainForm FForm;
 };
 
+// The search window in `code`, with and without its advanced options, and
+// searching (its start button says "Stop").
+void ForEachSearchView(const QString& code, const std::function<void(const QString& view, QWidget& window)>& visit)
+{
+    const TLangIni ini = TLangIni::Open(kLangFolder + QStringLiteral("/TesselStudio_") + code + QStringLiteral(".ini"));
+    LoadFrameworkStrings(&ini);
+    LoadProductStrings(&ini);
+    LoadSkinStrings(&ini, SkinStrings(), EnglishSkinStrings());
+    TSearchForm form;
+    form.show();
+    const auto show = [&](const QString& view) {
+        QApplication::processEvents();
+        visit(view, form);
+    };
+    show(QStringLiteral("search"));
+    form.findChild<QAbstractButton*>(QStringLiteral("btnAdvOptions"))->click();
+    show(QStringLiteral("search, advanced options"));
+    form.btnSearch->setText(SStopSearchCaption);
+    show(QStringLiteral("search, advanced options, searching"));
+    form.close();
+    LoadEnglishTexts();
+}
+
 }  // namespace
 
 class TranslatedWindowTest : public QObject {
@@ -112,9 +141,13 @@ private slots:
     void everyCaptionFitsItsControl();
     void noAcceleratorClashEnglishLacks_data() { LanguageRows(); }
     void noAcceleratorClashEnglishLacks();
+    void searchWindowPassesTheSameChecks_data() { LanguageRows(); }
+    void searchWindowPassesTheSameChecks();
 
 private:
     static void LanguageRows();
+    // The accelerator clashes of `window` in `view` that English does not have.
+    QStringList ClashesEnglishLacks(const QString& view, const QWidget& window) const;
 
     QSet<QString> FEnglishClashes;
     std::unique_ptr<TScriptedDialogs> FDialogs;
@@ -136,11 +169,13 @@ void TranslatedWindowTest::initTestCase()
     }
     init();
     TWindowInLanguage english(QStringLiteral("ENU"));
-    english.ForEachView([this](const QString& view, QWidget& window) {
+    const auto collect = [this](const QString& view, QWidget& window) {
         for (const QString& clash : AcceleratorClashes(window)) {
             FEnglishClashes << view + QStringLiteral(": ") + clash;
         }
-    });
+    };
+    english.ForEachView(collect);
+    ForEachSearchView(QStringLiteral("ENU"), collect);
     cleanup();
 }
 
@@ -225,26 +260,44 @@ void TranslatedWindowTest::everyCaptionFitsItsControl()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
+QStringList TranslatedWindowTest::ClashesEnglishLacks(const QString& view, const QWidget& window) const
+{
+    QStringList problems;
+    for (const QString& clash : AcceleratorClashes(window)) {
+        // Compared by the controls involved, whatever their letter.
+        const QString controls = clash.mid(clash.indexOf(QLatin1Char(':')));
+        const bool inEnglish =
+            std::any_of(FEnglishClashes.begin(), FEnglishClashes.end(), [&](const QString& english) {
+                return english.startsWith(view + QStringLiteral(": ")) && english.endsWith(controls);
+            });
+        if (!inEnglish) {
+            problems << view + QStringLiteral(": ") + clash;
+        }
+    }
+    return problems;
+}
+
 void TranslatedWindowTest::noAcceleratorClashEnglishLacks()
 {
     QFETCH(QString, code);
     QVERIFY(!FEnglishClashes.isEmpty());  // the English window has clashes of its own, which stay allowed
     TWindowInLanguage window(code);
     QStringList problems;
-    window.ForEachView([this, &problems](const QString& view, QWidget& form) {
-        for (const QString& clash : AcceleratorClashes(form)) {
-            // Compared by the controls involved, whatever their letter.
-            const QString controls = clash.mid(clash.indexOf(QLatin1Char(':')));
-            const bool inEnglish = std::any_of(FEnglishClashes.begin(), FEnglishClashes.end(),
-                                               [&](const QString& english) {
-                                                   return english.startsWith(view + QStringLiteral(": ")) &&
-                                                          english.endsWith(controls);
-                                               });
-            if (!inEnglish) {
-                problems << view + QStringLiteral(": ") + clash;
-            }
+    window.ForEachView([this, &problems](const QString& view, QWidget& form) { problems << ClashesEnglishLacks(view, form); });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TranslatedWindowTest::searchWindowPassesTheSameChecks()
+{
+    QFETCH(QString, code);
+    QStringList problems;
+    ForEachSearchView(code, [this, &problems](const QString& view, QWidget& form) {
+        for (const QString& problem : MissingGlyphs(form) + CaptionsThatDoNotFit(form)) {
+            problems << view + QStringLiteral(": ") + problem;
         }
+        problems << ClashesEnglishLacks(view, form);
     });
+    problems.removeDuplicates();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
