@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,6 +67,8 @@ private slots:
     void addSelectedDuringASearchAsksFirst();
     void addSelectedNeedsASelection();
     void multipleSelection();
+    void chosenFolder();
+    void addSelectedStandsBeforeTheNextButton();
     void resultsStayUntilTheNextSearch();
     void repairPageCallerFillsTheSourceBox();
     void batchCallerAddsInListOrder();
@@ -400,6 +403,30 @@ void SearchFormTest::multipleSelection()
     QVERIFY(Form().btnSelectAll->isHidden());
     QVERIFY(Form().btnUnselectAll->isHidden());
     QVERIFY(Form().SelectedPaths().size() <= 1);
+}
+
+void SearchFormTest::addSelectedStandsBeforeTheNextButton()
+{
+    Form().show();
+    const auto gapAfterAddSelected = [this](const QWidget* next) {
+        Form().layout()->activate();
+        return next->x() - (Form().btnAddSelected->x() + Form().btnAddSelected->width());
+    };
+    Form().SetMultiSelect(true);
+    QCOMPARE(gapAfterAddSelected(Form().btnSelectAll), 17);
+    Form().SetMultiSelect(false);
+    QCOMPARE(gapAfterAddSelected(Form().btnClose), 17);
+}
+
+void SearchFormTest::chosenFolder()
+{
+    FDialogs->folderToChoose = FFolder->path();
+    Form().btnSelectDir->click();
+    QCOMPARE(Form().cmbDirectory->currentText(), FFolder->path());
+    QCOMPARE(Form().cmbDirectory->currentIndex(), -1);
+    FDialogs->folderToChoose.clear();  // cancelled: the folder stays
+    Form().btnSelectDir->click();
+    QCOMPARE(Form().cmbDirectory->currentText(), FFolder->path());
 }
 
 void SearchFormTest::resultsStayUntilTheNextSearch()

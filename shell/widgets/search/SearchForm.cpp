@@ -176,10 +176,13 @@ void TSearchForm::CreateControls()
     for (QPushButton* button : {btnHelp, btnAddSelected, btnSelectAll, btnUnselectAll, btnClose}) {
         button->setAutoDefault(false);
     }
+    // "&Add Selected" stands 17 pixels left of the next visible button ("&Select All" or "&Close").
+    constexpr int kButtonSpacing = 6;
+    buttons->setSpacing(kButtonSpacing);
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
     buttons->addWidget(btnAddSelected);
-    buttons->addSpacing(17 - buttons->spacing());
+    buttons->addSpacing(17 - kButtonSpacing);  // the layout adds its spacing on one side of it
     buttons->addWidget(btnSelectAll);
     buttons->addWidget(btnUnselectAll);
     buttons->addWidget(btnClose);
