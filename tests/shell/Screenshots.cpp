@@ -1,6 +1,7 @@
 // Takes the README's pictures of the main window offscreen: the Repair page
-// during and after a repair, the search window, the Options page and the About
-// page, and the window in German, Japanese, Arabic (mirrored) and Thai.
+// during and after a repair, the Batch Repair page during and after a batch,
+// the search window, the Options page and the About page, and the window in
+// German, Japanese, Arabic (mirrored) and Thai.
 // Usage: shell_screenshots OUTPUT_FOLDER
 #include "ApplicationStyle.h"
 #include "ScriptedDialogs.h"
@@ -51,6 +52,45 @@ bool SaveInLanguage(TTestMainForm& window, int langId, const QString& code, cons
     return Save(window, path);
 }
 
+// The Batch Repair page while the third of four documents is repaired, and
+// after the batch: one document cannot be read by anything, one takes a few seconds.
+bool SaveBatch(TTestMainForm& window, const QString& output)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("tessel-batch-example"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QList<std::pair<const char*, tessel::testing::Bytes>> documents = {
+        {"holiday.psd", DamagedDocument()},
+        {"scan-2019.psd", tessel::testing::Bytes(64 * 1024, 0x11)},
+        {"poster-large.psd", DamagedDocument(48u << 20)},
+        {"flyer.psd", DamagedDocument(4096)}};
+    window.Find<QPushButton>("btnBatchRepairTab")->click();
+    for (const auto& [name, bytes] : documents) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        tessel::testing::WriteFile(path.toStdString(), bytes);
+        window.AddFileToList(path);
+    }
+    bool ok = true;
+    bool running = false;
+    window.onMessage = [&](std::uint32_t message, std::uintptr_t parameter) {
+        if (!running && window.doRepairCalls == 3 && message == TESSEL_MSG_PROGRESS &&
+            *reinterpret_cast<const std::uint8_t*>(parameter) >= 40) {
+            running = true;
+            window.FormWndProc(message, parameter);
+            QApplication::processEvents();
+            ok = Save(window, output + QStringLiteral("/batch-running.png"));
+        }
+    };
+    const int callsBefore = window.doRepairCalls;
+    window.doRepairCalls = 0;
+    window.Find<QPushButton>("btnRepairFiles")->click();
+    window.onMessage = nullptr;
+    window.doRepairCalls += callsBefore;
+    ok = Save(window, output + QStringLiteral("/batch-finished.png")) && ok;
+    QDir(folder).removeRecursively();
+    return ok && running;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -93,6 +133,7 @@ int main(int argc, char** argv)
     window.Find<QPushButton>("btnRepair")->click();
     window.onMessage = nullptr;
     ok = Save(window, output + QStringLiteral("/repair-finished.png")) && ok;
+    ok = SaveBatch(window, output) && ok;
 
     // The search window over the example's folder, narrowed to files of at least 1 KB.
     dialogs.onModal = [&](QDialog& dialog) {
