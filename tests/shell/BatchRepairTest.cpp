@@ -114,6 +114,7 @@ void BatchRepairTest::Drop(const QList<QUrl>& urls)
     QCoreApplication::sendEvent(List()->viewport(), &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(List()->viewport(), &drop);
+    QCoreApplication::processEvents();  // the files are taken once the drop has completed
 }
 
 QStringList BatchRepairTest::Column(int column)

@@ -243,12 +243,12 @@ void LanguageSwitchTest::switchingDuringARepairKeepsTheClock()
     form.FormCreate({});
     form.show();
     bool switched = false;
-    form.onMessage = [&](std::uint32_t message, std::uintptr_t) {
-        // Once the gauge shows some progress: the relay hands on a few changes a second.
-        if (switched || message != TESSEL_MSG_PROGRESS || form.Find<QProgressBar>("Gauge")->value() == 0) {
+    form.onMessage = [&](std::uint32_t message, std::uintptr_t parameter) {
+        if (switched || message != TESSEL_MSG_PROGRESS || *reinterpret_cast<const std::uint8_t*>(parameter) == 0) {
             return;
         }
         switched = true;
+        form.FormWndProc(message, parameter);  // the gauge shows this percentage first
         SelectLanguage(form, 7);
         const int shown = form.Find<QProgressBar>("Gauge")->value();
         QVERIFY(shown > 0);
@@ -256,7 +256,7 @@ void LanguageSwitchTest::switchingDuringARepairKeepsTheClock()
                  FormatText(SGaugePercentCompleted, {static_cast<unsigned>(shown)}));
         QVERIFY(form.IsElapsedTimerRunning());
     };
-    form.Find<QLineEdit>("txtSrcFile")->setText(WriteDamagedDocument(folder, QStringLiteral("a.psd"), 16u << 20));
+    form.Find<QLineEdit>("txtSrcFile")->setText(WriteDamagedDocument(folder, QStringLiteral("a.psd"), 4u << 20));
     form.Find<QPushButton>("btnRepair")->click();
     QVERIFY(switched);
     QVERIFY(!form.IsElapsedTimerRunning());

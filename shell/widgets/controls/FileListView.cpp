@@ -61,5 +61,7 @@ void TFileListView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    emit OnDropFiles(paths);
+    // Told after the drop has completed, so that a box shown for one of the
+    // files does not keep the file manager's drag waiting.
+    QMetaObject::invokeMethod(this, [this, paths] { emit OnDropFiles(paths); }, Qt::QueuedConnection);
 }

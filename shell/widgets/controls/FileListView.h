@@ -13,7 +13,8 @@ public:
 signals:
     // A key went down on the list; `handled` set by a receiver ends its processing.
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& handled);
-    // Local files dropped on the list, in the order the file manager gave them.
+    // Local files dropped on the list, in the order the file manager gave them;
+    // emitted at the event loop's next turn, once the drop has completed.
     void OnDropFiles(const QStringList& paths);
 
 protected:
