@@ -14,5 +14,6 @@ int main(int argc, char** argv)
         return *exitCode;
     }
     mainForm.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return status != 0 ? status : mainForm.ExitStatus();
 }

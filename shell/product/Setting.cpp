@@ -4,16 +4,18 @@
 #include "ProductConsts.h"
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 TSetting::TSetting(const QString& exePath)
     : TMarlSetting(GetRegAppName(exePath), {kProductURL, kSupportURL, kFacebookURL, kFeedbackURL}),
-      FExePath(exePath),
       FProductKeyName(RemoveFileExt(QFileInfo(exePath).fileName()))
 {
 }
 
-QString TSetting::GetDefaultOpenDirectory() const { return QFileInfo(FExePath).absolutePath() + QLatin1Char('/'); }
+// The program's own folder (/usr/bin, a build folder) holds no documents: the
+// open dialog starts in the user's home folder until the user has chosen one.
+QString TSetting::GetDefaultOpenDirectory() const { return QDir::homePath() + QLatin1Char('/'); }
 
 void TSetting::LoadSetting()
 {

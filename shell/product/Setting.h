@@ -26,6 +26,5 @@ public:
     void SaveSetting() override;
 
 private:
-    QString FExePath;
     QString FProductKeyName;
 };

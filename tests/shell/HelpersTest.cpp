@@ -4,16 +4,20 @@
 #include "DragEdit.h"
 #include "MarlInfo.h"
 #include "MarlUtils.h"
+#include "QtDialogs.h"
 #include "ScriptedDialogs.h"
 #include "SettingsStore.h"
 #include "WidgetUtils.h"
 #include "ShellFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QMimeData>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -36,6 +40,8 @@ private slots:
     void shellOpenTakesOnlyWebAddressesAndPaths_data();
     void shellOpenTakesOnlyWebAddressesAndPaths();
     void confirmForAllRemembersAnswers();
+    void enterAnswersWithTheDefaultButton_data();
+    void enterAnswersWithTheDefaultButton();
     void smallTextHelpers();
     void uniqueTempFileNameSkipsExistingFiles();
     void commandLine_data();
@@ -305,6 +311,31 @@ void HelpersTest::versionTexts()
     QCOMPARE(GetVersionText(TVersionKind::Product), GetVersionText(TVersionKind::File));
     QCOMPARE(GetVersionText(TVersionKind::FileHigh) + QLatin1Char('.') + GetVersionText(TVersionKind::FileLow),
              GetVersionText(TVersionKind::File));
+}
+
+void HelpersTest::enterAnswersWithTheDefaultButton_data()
+{
+    QTest::addColumn<TMsgButtons>("buttons");
+    QTest::addColumn<TMsgAnswer>("answer");
+    QTest::newRow("yes and no") << TMsgButtons::YesNo << TMsgAnswer::Yes;
+    QTest::newRow("no as the default") << TMsgButtons::YesNoDefaultNo << TMsgAnswer::No;
+}
+
+void HelpersTest::enterAnswersWithTheDefaultButton()
+{
+    QFETCH(TMsgButtons, buttons);
+    QFETCH(TMsgAnswer, answer);
+    bool pressed = false;
+    // Enter is pressed in the real box once it is open.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        QTest::keyClick(box, Qt::Key_Return);
+        pressed = true;
+    });
+    TQtDialogs dialogs;
+    QCOMPARE(dialogs.MessageBox(nullptr, QStringLiteral("Abort?"), TMsgIcon::Warning, buttons), answer);
+    QVERIFY(pressed);
 }
 
 QTEST_MAIN(HelpersTest)

@@ -260,6 +260,11 @@ void LanguageSwitchTest::switchingDuringARepairKeepsTheClock()
     form.Find<QPushButton>("btnRepair")->click();
     QVERIFY(switched);
     QVERIFY(!form.IsElapsedTimerRunning());
+
+    // After the repair the gauge stays full, and a switch says so in the new language.
+    QCOMPARE(form.Find<QProgressBar>("Gauge")->value(), 100);
+    SelectLanguage(form, 1033);
+    QCOMPARE(form.Find<QLabel>("labProgress")->text(), QStringLiteral("100% completed"));
 }
 
 void LanguageSwitchTest::qtDialogsAndWritingDirectionFollow()

@@ -36,6 +36,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void commandLineWithAMissingFile();
+    void exitStatusWithoutTheEndSwitch();
 
 private:
     TTestMainForm& Form() { return *FForm; }
@@ -112,6 +113,8 @@ void RepairFlowTest::browsingRemembersFolderAndFilter()
     FDialogs->filterChosen = 2;
     Form().Find<QToolButton>("btnSrcMore")->click();
     QCOMPARE(Form().Find<QLineEdit>("txtSrcFile")->text(), path);
+    // A first browse starts in the home folder, not in the program's folder.
+    QCOMPARE(FDialogs->openDialogFolder, QDir::homePath() + QLatin1Char('/'));
     QCOMPARE(FDialogs->openDialogFilterIndex, 1);
 
     FDialogs->fileToOpen.clear();
@@ -281,6 +284,7 @@ void RepairFlowTest::stopDuringTheRepair()
     QCOMPARE(FDialogs->Texts(), (QStringList{"The repair process is still in progress. Are you sure to abort it?",
                                              "User aborts the repair process."}));
     QCOMPARE(FDialogs->messages.front().icon, TMsgIcon::Warning);
+    QCOMPARE(FDialogs->messages.front().buttons, TMsgButtons::YesNoDefaultNo);
     QVERIFY(FDialogs->modalTitles.isEmpty());
     QVERIFY(FDialogs->openedUrls.isEmpty());
     QCOMPARE(Form().LogLines().last(), QStringLiteral("User aborts the repair process."));
@@ -349,6 +353,16 @@ void RepairFlowTest::commandLineWithAMissingFile()
     QCOMPARE(FDialogs->messages.front().icon, TMsgIcon::Error);
     QCOMPARE(Form().doRepairCalls, 0);
     QVERIFY(Form().isVisible());
+    QCOMPARE(Form().ExitStatus(), 1);
+    // A repair the user then makes is what the program did after all.
+    Start(Source());
+    QCOMPARE(Form().ExitStatus(), 0);
+}
+
+void RepairFlowTest::exitStatusWithoutTheEndSwitch()
+{
+    QCOMPARE(Create({QStringLiteral("/nonexistent/broken.psd")}), std::nullopt);
+    QCOMPARE(Form().ExitStatus(), 0);
 }
 
 QTEST_MAIN(RepairFlowTest)

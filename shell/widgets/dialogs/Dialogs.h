@@ -10,7 +10,9 @@ class QDialog;
 class QWidget;
 
 enum class TMsgIcon { Information, Warning, Error, Confirmation };
-enum class TMsgButtons { Ok, YesNo, YesNoCancelAll };
+// YesNoDefaultNo: Yes and No with No as the default button, for questions
+// whose Yes cannot be undone, so that a stray Enter does not answer them.
+enum class TMsgButtons { Ok, YesNo, YesNoDefaultNo, YesNoCancelAll };
 enum class TMsgAnswer { Ok, Yes, No, Cancel, YesToAll, NoToAll };
 
 class TDialogs {

@@ -23,6 +23,7 @@ QList<ButtonSpec> ButtonsOf(TMsgButtons buttons)
     case TMsgButtons::Ok:
         return {{"MSG_BTN_OK", QMessageBox::AcceptRole, TMsgAnswer::Ok}};
     case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoDefaultNo:
         return {{"MSG_BTN_YES", QMessageBox::YesRole, TMsgAnswer::Yes},
                 {"MSG_BTN_NO", QMessageBox::NoRole, TMsgAnswer::No}};
     case TMsgButtons::YesNoCancelAll:
@@ -87,7 +88,11 @@ TMsgAnswer TQtDialogs::MessageBox(QWidget* owner, const QString& text, TMsgIcon 
     box.setTextFormat(Qt::PlainText);
     QHash<QAbstractButton*, TMsgAnswer> answers;
     for (const ButtonSpec& button : ButtonsOf(buttons)) {
-        answers.insert(box.addButton(SkinText(QString::fromLatin1(button.textName)), button.role), button.answer);
+        QPushButton* added = box.addButton(SkinText(QString::fromLatin1(button.textName)), button.role);
+        answers.insert(added, button.answer);
+        if (buttons == TMsgButtons::YesNoDefaultNo && button.answer == TMsgAnswer::No) {
+            box.setDefaultButton(added);
+        }
     }
     box.exec();
     return answers.value(box.clickedButton(), buttons == TMsgButtons::Ok ? TMsgAnswer::Ok : TMsgAnswer::Cancel);

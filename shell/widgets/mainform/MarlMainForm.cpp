@@ -157,6 +157,11 @@ std::optional<int> TMarlMainForm::ProcessCommandLine(const QStringList& argument
     const QFileInfo file(line.file);
     if (line.file.isEmpty() || !file.exists() || file.isDir()) {
         Dialogs().MessageBox(this, FormatText(SOpenFileError, {line.file}), TMsgIcon::Error, TMsgButtons::Ok);
+        // The window stays open; a script that asked for a repair learns from
+        // the exit status that none was made unless the user makes one.
+        if (line.endAfterRepair) {
+            FExitStatus = 1;
+        }
         return std::nullopt;
     }
     FRepairPage->txtSrcFile->setText(line.file);
@@ -214,7 +219,7 @@ void TMarlMainForm::closeEvent(QCloseEvent* event)
     // The repair's click handler still runs below this event: stop the
     // engine, and let that handler close the window once the worker has ended.
     event->ignore();
-    if (Dialogs().MessageBox(this, SAbortRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNo) == TMsgAnswer::Yes) {
+    if (Dialogs().MessageBox(this, SAbortRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) == TMsgAnswer::Yes) {
         FCloseWhenIdle = true;
         RequestStop(FInBatchRepair ? FIsBatchStopping : FIsStopping);
     }

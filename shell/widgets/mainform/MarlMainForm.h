@@ -57,6 +57,10 @@ public:
     std::optional<int> FormCreate(const QStringList& arguments);
     // Shut-down: saves the settings and frees what start-up created. Runs once.
     void FormDestroy();
+    // The program's exit status once the window has closed: 1 when the command
+    // line asked for a repair and an end ("E") but no repair succeeded since,
+    // else 0.
+    int ExitStatus() const { return FExitStatus; }
 
     TRepairSession& RepairSession() const { return *FSession; }
     TRepairLog& RepairLog() const;
@@ -236,4 +240,5 @@ private:
     bool FShowResult = true;      // false when the program ends after the repair
     bool FCloseWhenIdle = false;  // the user closed the window during a repair
     bool FIncludeSysInfo = true;  // the save dialog's check box, kept while the program runs
+    int FExitStatus = 0;
 };

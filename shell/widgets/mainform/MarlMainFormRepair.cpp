@@ -30,7 +30,7 @@
 void TMarlMainForm::btnRepairClick()
 {
     if (FInRepair && !FInBatchRepair) {
-        if (Dialogs().MessageBox(this, SAbortRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNo) ==
+        if (Dialogs().MessageBox(this, SAbortRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) ==
             TMsgAnswer::Yes) {
             RequestStop(FIsStopping);
         }
@@ -39,7 +39,9 @@ void TMarlMainForm::btnRepairClick()
     if (IsRepairRunning()) {
         return;
     }
-    RepairFromFields();
+    if (RepairFromFields()) {
+        FExitStatus = 0;
+    }
     if (FCloseWhenIdle) {
         FCloseWhenIdle = false;
         close();

@@ -54,17 +54,17 @@ void TMarlMainForm::ApplyStrings()
     SetStartStopLook(FRepairPage->btnRepair, FInRepair && !FInBatchRepair);
     SetStartStopLook(FBatchRepairPage->btnRepairFiles, FInBatchRepair);
 
-    // The language may change while a repair runs: its progress and its
-    // running clock are shown again in the new language.
-    const auto percentText = [](const QProgressBar* gauge, bool running) {
-        return FormatText(SGaugePercentCompleted, {static_cast<unsigned>(running ? gauge->value() : 0)});
+    // The language may change during or after a repair: the gauge's value
+    // and the running clock are shown again in the new language.
+    const auto percentText = [](const QProgressBar* gauge) {
+        return FormatText(SGaugePercentCompleted, {static_cast<unsigned>(gauge->value())});
     };
     const QString noTime = FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0));
-    FRepairPage->labProgress->setText(percentText(FRepairPage->Gauge, FInRepair));
+    FRepairPage->labProgress->setText(percentText(FRepairPage->Gauge));
     FRepairPage->labConsumedTime->setText(FInRepair ? ElapsedLabelText() : noTime);
     if (!FInRepair) {
         FRepairPage->Timer->stop();
     }
-    FBatchRepairPage->labBatchProgress->setText(percentText(FBatchRepairPage->BatchGauge, FInBatchRepair));
+    FBatchRepairPage->labBatchProgress->setText(percentText(FBatchRepairPage->BatchGauge));
     FBatchRepairPage->labBatchConsumedTime->setText(FInBatchRepair ? BatchElapsedLabelText() : noTime);
 }
