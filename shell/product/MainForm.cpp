@@ -104,6 +104,10 @@ void TMainForm::CreateOptionControls()
     }
     cmbDepth->setCurrentIndex(-1);
     cmbMode->setCurrentIndex(-1);
+    // Translated items are longer than the English ones: the lists grow with them.
+    for (QComboBox* list : {cmbDepth, cmbMode}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
 
     // Each row runs left to right with fixed gaps, so translated captions push
     // the controls after them instead of overlapping them.

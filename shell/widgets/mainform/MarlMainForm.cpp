@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +70,7 @@ std::optional<int> TMarlMainForm::FormCreate(const QStringList& arguments)
     FInRepair = FIsStopping = FInBatchRepair = FIsBatchStopping = false;
     FActiveMainTabIndex = FActiveSubTabIndex = 1;
     resize(kDefaultSize);
+    FitIntoScreen();
     CreateProductObjects();
     ApplyStrings();
     FSearchForm = new TSearchForm(this);
@@ -178,6 +180,29 @@ std::optional<int> TMarlMainForm::ProcessCommandLine(const QStringList& argument
     return std::nullopt;
 }
 
+void TMarlMainForm::FitIntoScreen()
+{
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        return;
+    }
+    // Before the window manager has framed the window its frame is unknown:
+    // room for a usual title bar and border is kept then.
+    const QMargins assumedFrame(6, 32, 6, 6);
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                     frame.bottom() - inner.bottom());
+    if (margins.isNull()) {
+        margins = assumedFrame;
+    }
+    const QRect area = display->availableGeometry();
+    resize(size().boundedTo(area.size().shrunkBy(margins)).expandedTo(minimumSizeHint()));
+    const QSize outer = size().grownBy(margins);
+    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+         area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
 void TMarlMainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -201,6 +226,10 @@ void TMarlMainForm::FormShow()
 bool TMarlMainForm::event(QEvent* event)
 {
     if (event->type() == kDeferredStartEvent) {
+        // The window manager's frame is known now.
+        if (screen() != nullptr && !screen()->availableGeometry().contains(frameGeometry())) {
+            FitIntoScreen();
+        }
         if (FOptionsPage->chkAutoUpdate->isChecked()) {
             emit UpdateCheckDue();
             RunUpdateCheck();
@@ -332,6 +361,8 @@ QWidget* TMarlMainForm::CreateHeader()
     auto* layout = new QHBoxLayout(palHeader);
     layout->setContentsMargins(18, 10, 14, 0);
     labBanner = Make<QLabel>(palHeader, "labBanner");
+    // Long tab captions may leave the title too little room for one line.
+    labBanner->setWordWrap(true);
     layout->addWidget(labBanner, 0, Qt::AlignVCenter);
     layout->addStretch(1);
 
@@ -351,6 +382,7 @@ QWidget* TMarlMainForm::CreateHeader()
     layout->addSpacing(16);
 
     btnFacebookImage = Make<QToolButton>(palHeader, "btnFacebookImage");
+    btnFacebookImage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     btnFacebookImage->setText(QStringLiteral("f"));
     layout->addWidget(btnFacebookImage, 0, Qt::AlignVCenter);
 

@@ -204,6 +204,9 @@ private:
     void OpenLink(const QString& url);
     QString ElapsedLabelText() const;
     QString BatchElapsedLabelText() const;
+    // Shrinks the window to the free area of its screen where needed (never
+    // below its smallest size) and centres it there, frame included.
+    void FitIntoScreen();
 
     // Header and footer.
     TMarlPanel* palHeader = nullptr;

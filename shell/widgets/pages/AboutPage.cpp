@@ -74,4 +74,27 @@ void TAboutPage::ApplyStrings(const TProductInfo& product, const QString& produc
     labSupportEmailPrompt->setText(SSupportEmailPrompt);
     labSupportEmail->setText(LinkHtml(QStringLiteral("mailto:") + product.supportEmail, product.supportEmail));
     labLegalNotice->setText(SLegalNotice1.text + SLegalNotice2.text + SLegalNotice3.text);
+    FitLegalNotice();
+}
+
+void TAboutPage::resizeEvent(QResizeEvent* event)
+{
+    TMarlPanel::resizeEvent(event);
+    FitLegalNotice();
+}
+
+void TAboutPage::FitLegalNotice()
+{
+    // A window's smallest size leaves out that wrapped text needs more lines
+    // when narrower: the notice asks for the height its lines need at the
+    // page's width, so that it never squeezes the rows above it.
+    const QMargins margins = layout()->contentsMargins();
+    const int textWidth = width() - margins.left() - margins.right();
+    if (!isVisible() || textWidth <= 0) {
+        return;
+    }
+    const int needed = labLegalNotice->heightForWidth(textWidth);
+    if (needed > 0 && needed != labLegalNotice->minimumHeight()) {
+        labLegalNotice->setMinimumHeight(needed);
+    }
 }

@@ -27,4 +27,10 @@ public:
     QLabel* labSupportEmailPrompt = nullptr;
     QLabel* labSupportEmail = nullptr;
     QLabel* labLegalNotice = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitLegalNotice();
 };

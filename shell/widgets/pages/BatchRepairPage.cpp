@@ -59,7 +59,7 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
     labBatchConsumedTime = Make<QLabel>(palBatchProgress, "labBatchConsumedTime");
     btnRepairFiles = Make<QPushButton>(palBatchProgress, "btnRepairFiles");
     btnRepairFiles->setProperty("skin", QStringLiteral("startbutton"));
-    btnRepairFiles->setMinimumSize(150, 44);
+    btnRepairFiles->setMinimumHeight(44);
     btnBatchSaveLog = Make<QPushButton>(palBatchProgress, "btnBatchSaveLog");
     progress->addWidget(labBatchProgress, 0, 0);
     progress->addWidget(labBatchConsumedTimePrompt, 0, 1, Qt::AlignRight);

@@ -50,6 +50,7 @@ TOptionsPage::TOptionsPage(QWidget* parent) : TMarlPanel(parent)
     chkAutoUpdate = Make<QCheckBox>(palAdvOptionsSubTab, "chkAutoUpdate");
     labLanguage = Make<QLabel>(palAdvOptionsSubTab, "labLanguage");
     cmbLang = Make<QComboBox>(palAdvOptionsSubTab, "cmbLang");
+    cmbLang->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     labTempDir->setBuddy(txtTempDir);
     labBufSize->setBuddy(txtBufSize);
     labLanguage->setBuddy(cmbLang);

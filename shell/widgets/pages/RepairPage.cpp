@@ -52,7 +52,7 @@ TRepairPage::TRepairPage(TRepairLog& log, QWidget* parent) : TMarlPanel(parent)
     labConsumedTimePrompt = Make<QLabel>(palProgress, "labConsumedTimePrompt");
     labConsumedTime = Make<QLabel>(palProgress, "labConsumedTime");
     btnRepair = Make<QPushButton>(palProgress, "btnRepair");
-    btnRepair->setMinimumSize(150, 44);
+    btnRepair->setMinimumHeight(44);
     progress->addWidget(labProgress, 0, 0);
     progress->addWidget(labConsumedTimePrompt, 0, 1, Qt::AlignRight);
     progress->addWidget(labConsumedTime, 0, 2);
