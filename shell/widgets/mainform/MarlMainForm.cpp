@@ -382,8 +382,10 @@ QWidget* TMarlMainForm::CreateHeader()
     layout->addSpacing(16);
 
     btnFacebookImage = Make<QToolButton>(palHeader, "btnFacebookImage");
-    btnFacebookImage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     btnFacebookImage->setText(QStringLiteral("f"));
+    // The round button keeps its size however little room the header has.
+    btnFacebookImage->ensurePolished();
+    btnFacebookImage->setFixedSize(btnFacebookImage->minimumSizeHint().expandedTo(btnFacebookImage->sizeHint()));
     layout->addWidget(btnFacebookImage, 0, Qt::AlignVCenter);
 
     connect(FMainTabs, &QButtonGroup::buttonClicked, this, &TMarlMainForm::MainTabChange);

@@ -60,13 +60,15 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
     btnRepairFiles = Make<QPushButton>(palBatchProgress, "btnRepairFiles");
     btnRepairFiles->setProperty("skin", QStringLiteral("startbutton"));
     btnRepairFiles->setMinimumHeight(44);
-    btnBatchSaveLog = Make<QPushButton>(palBatchProgress, "btnBatchSaveLog");
+    // Save Log sits at the foot of the list's buttons: beside the Start button
+    // the row grows too wide for small screens in long languages.
+    btnBatchSaveLog = Make<QPushButton>(this, "btnBatchSaveLog");
+    layout->addWidget(btnBatchSaveLog, 5, 1, Qt::AlignBottom);
     progress->addWidget(labBatchProgress, 0, 0);
     progress->addWidget(labBatchConsumedTimePrompt, 0, 1, Qt::AlignRight);
     progress->addWidget(labBatchConsumedTime, 0, 2);
     progress->addWidget(BatchGauge, 1, 0, 1, 3);
     progress->addWidget(btnRepairFiles, 0, 3, 2, 1);
-    progress->addWidget(btnBatchSaveLog, 0, 4, 2, 1);
     progress->setColumnStretch(0, 1);
     progress->setHorizontalSpacing(12);
     layout->addWidget(palBatchProgress, 6, 0, 1, 2);
