@@ -38,13 +38,16 @@ struct Figures {
 
 uint32_t NoOpCallback(uint32_t, uintptr_t, uintptr_t) { return 0; }
 
-void RepairFile(const std::string& source, const std::string& folder)
+// Without options (flags 0, the classic recovery), or with the options'
+// defaults and `flags`.
+void RepairFile(const std::string& source, const std::string& folder, std::optional<uint32_t> flags = {})
 {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::u16string sourcePath(source.begin(), source.end());
     const std::u16string folderPath(folder.begin(), folder.end());
-    RepairArgs args{sourcePath.c_str(), nullptr, 0, folderPath.c_str(), &NoOpCallback, 0};
+    const TOptionsStruct options{flags.value_or(0), 1033, {3, 600, 800, 8, 3}, 1};
+    RepairArgs args{sourcePath.c_str(), flags ? &options : nullptr, 0, folderPath.c_str(), &NoOpCallback, 0};
     TesselScramble(&args);
     RepairEntry(&args);
 }
@@ -202,6 +205,10 @@ int main(int argc, char** argv)
     PrintRow("floor (in the executable)", bytes, Measure([&] { FloorLoop(&NoOpCallback, bytes); }), floorRate);
     PrintRow("random", bytes, Measure([&] { RepairFile(randomFile, out); }), floorRate);
     PrintRow("zeros", bytes, Measure([&] { RepairFile(zeroFile, out); }), floorRate);
+    // Extended recovery adds probes; bytes that are no document must not slow down.
+    constexpr uint32_t kExtended = TESSEL_FLAG_EXTENDED_RECOVERY;
+    PrintRow("random, extended recovery", bytes, Measure([&] { RepairFile(randomFile, out, kExtended); }), floorRate);
+    PrintRow("zeros, extended recovery", bytes, Measure([&] { RepairFile(zeroFile, out, kExtended); }), floorRate);
     PrintRow("document " + std::to_string(document.width) + "x" + std::to_string(document.height), documentBytes,
              Measure([&] { RepairFile(documentFile, out); }), floorRate);
     PrintRow("document x2", doubleBytes, Measure([&] { RepairFile(doubleFile, out); }), floorRate);
