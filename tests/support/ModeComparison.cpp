@@ -1,6 +1,8 @@
 #include "ModeComparison.h"
 
 #include "Communicator.h"
+#include "EngineTexts.h"
+#include "Exceptions.h"
 #include "FileEx.h"
 #include "Probes.h"
 #include "PsdBuilder.h"
@@ -8,6 +10,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 namespace tessel::testing {
@@ -124,14 +127,21 @@ ObservedRun PlainScan(const std::string& source, const std::string& outputFolder
     const std::u16string sourcePath = ToUtf16(source);
     DoneSet done;
     uint64_t written = 0;
-    for (uint64_t position = 0;; ++position) {
-        uint8_t byte = 0;
-        file.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-        if (file.Read(&byte, 1) != 1) {
-            break;
+    // A failed write ends the scan with the error, as in a repair.
+    try {
+        for (uint64_t position = 0;; ++position) {
+            uint8_t byte = 0;
+            file.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+            if (file.Read(&byte, 1) != 1) {
+                break;
+            }
+            file.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+            written += ProbePosition(document, position, done, sourcePath);
         }
-        file.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-        written += ProbePosition(document, position, done, sourcePath);
+    } catch (const EngineException& exception) {
+        communicator.Send(TESSEL_MSG_ERROR, FormatErrorText(exception, TextId::GeneralError));
+    } catch (const std::bad_alloc&) {
+        communicator.Send(TESSEL_MSG_ERROR, FormatErrorText(MemoryException(), TextId::GeneralError));
     }
     run.result = written > 0 ? 1 : 0;
     return run;
