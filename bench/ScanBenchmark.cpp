@@ -1,15 +1,19 @@
-// Prints the scan's speed and memory next to its floor: the two callback
-// calls and the percentage per byte that every scan of this design makes.
+// Prints the engine's speed and memory next to reference commands run on the
+// same inputs in the same run:
 //
-//   tessel-bench [--mib N] [--width W] [--height H] [--workdir DIR] [--skip-peers]
+//   tessel-bench [--mib N] [--width W] [--height H] [--runs N] [--workdir DIR]
+//                [--skip-peers]
 //
-// Each workload runs in a child process of its own, so that its peak
-// resident memory (getrusage) is its own. The documents are 16-bit RGB with
-// three layers, RLE; "x2" doubles their height.
+// Every row is the median of --runs runs (3 by default) with the fastest and
+// the slowest; each run is a process of its own, so that its peak resident
+// memory (getrusage) is its own. Outputs go to a tmpfs folder when there is
+// one (/dev/shm), so that write-back to a disk does not blur the figures.
+// The documents are 16-bit RGB with three layers, RLE; "x2" doubles their height.
 #include "FloorLoop.h"
 #include "LargeDocument.h"
 #include "tessel/Tessel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +22,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/magic.h>
 #include <optional>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,10 +42,21 @@ struct Figures {
     bool ok = false;
 };
 
+// The runs of one workload.
+struct Runs {
+    std::vector<double> seconds;  // sorted
+    double peakMiB = 0;           // the largest of the runs
+    bool ok = true;
+
+    double Median() const { return seconds[seconds.size() / 2]; }
+    double Fastest() const { return seconds.front(); }
+    double Slowest() const { return seconds.back(); }
+};
+
 uint32_t NoOpCallback(uint32_t, uintptr_t, uintptr_t) { return 0; }
 
-// Without options (flags 0, the classic recovery), or with the options'
-// defaults and `flags`.
+// In process, per-byte progress: without options (flags 0, the classic
+// recovery), or with the options' defaults and `flags`.
 void RepairFile(const std::string& source, const std::string& folder, std::optional<uint32_t> flags = {})
 {
     std::filesystem::remove_all(folder);
@@ -107,21 +124,53 @@ Figures MeasureCommand(const std::vector<std::string>& command, int highestSucce
     });
 }
 
-void WriteBytes(const std::string& path, uint64_t bytes, bool random)
+// `before` runs ahead of every run, untimed (e.g. emptying the output folder).
+Runs Repeat(int count, const std::function<Figures()>& run, const std::function<void()>& before = {})
+{
+    Runs runs;
+    for (int i = 0; i < count; ++i) {
+        if (before) {
+            before();
+        }
+        const Figures figures = run();
+        runs.ok = runs.ok && figures.ok;
+        runs.seconds.push_back(figures.seconds);
+        runs.peakMiB = std::max(runs.peakMiB, figures.peakMiB);
+    }
+    std::sort(runs.seconds.begin(), runs.seconds.end());
+    return runs;
+}
+
+void WriteBytes(const std::string& path, uint64_t bytes, const std::function<void(std::vector<uint8_t>&)>& fill)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     std::vector<uint8_t> block(1 << 20, 0);
-    std::mt19937_64 generator(42);
     for (uint64_t done = 0; done < bytes; done += block.size()) {
-        if (random) {
-            for (size_t i = 0; i < block.size(); i += 8) {
-                const uint64_t value = generator();
-                std::memcpy(block.data() + i, &value, 8);
-            }
-        }
+        fill(block);
         std::fwrite(block.data(), 1, std::min<uint64_t>(block.size(), bytes - done), file);
     }
     std::fclose(file);
+}
+
+void WriteRandom(const std::string& path, uint64_t bytes, bool signatures)
+{
+    std::mt19937_64 generator(42);
+    uint64_t offset = 0;
+    WriteBytes(path, bytes, [&](std::vector<uint8_t>& block) {
+        for (size_t i = 0; i < block.size(); i += 8) {
+            const uint64_t value = generator();
+            std::memcpy(block.data() + i, &value, 8);
+        }
+        // A header signature every 26 bytes that the header test refuses
+        // (the rest is random); 26 divides no block size, so the pattern
+        // runs on from block to block.
+        if (signatures) {
+            for (size_t i = (26 - offset % 26) % 26; i + 4 <= block.size(); i += 26) {
+                std::memcpy(block.data() + i, "8BPS", 4);
+            }
+            offset += block.size();
+        }
+    });
 }
 
 bool CommandExists(const std::string& command)
@@ -129,15 +178,48 @@ bool CommandExists(const std::string& command)
     return std::system(("command -v " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-void PrintRow(const std::string& name, uint64_t bytes, const Figures& figures, double floorRate)
+uint64_t FolderBytes(const std::string& folder)
 {
-    if (!figures.ok) {
-        std::printf("%-34s %10s\n", name.c_str(), "failed");
+    uint64_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        total += entry.file_size();
+    }
+    return total;
+}
+
+// A tmpfs folder for the outputs when /dev/shm is one, else `fallback`.
+std::string OutputRoot(const std::string& fallback)
+{
+    struct statfs status {};
+    if (statfs("/dev/shm", &status) == 0 && status.f_type == TMPFS_MAGIC) {
+        return "/dev/shm/tessel-bench-" + std::to_string(getpid());
+    }
+    return fallback;
+}
+
+// "<ratio> <unit>", e.g. "0.84 x dd"; empty without a reference.
+std::string Ratio(double value, const char* unit)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f %s", value, unit);
+    return text;
+}
+
+void PrintHeading(const char* title)
+{
+    std::printf("\n%s\n%-40s %9s %9s %9s %9s %9s  %s\n", title, "workload", "MB/s", "median s", "min s", "max s",
+                "peak MiB", "ratio");
+}
+
+void PrintRow(const std::string& name, uint64_t bytes, const Runs& runs, const std::string& ratio = "")
+{
+    if (!runs.ok) {
+        std::printf("%-40s %9s\n", name.c_str(), "failed");
         return;
     }
-    const double rate = static_cast<double>(bytes) / 1e6 / figures.seconds;
-    std::printf("%-34s %10.1f %9.2f %12.1f %10.2f\n", name.c_str(), rate, floorRate > 0 ? rate / floorRate : 1.0,
-                figures.peakMiB, figures.seconds);
+    const double rate = static_cast<double>(bytes) / 1e6 / runs.Median();
+    std::printf("%-40s %9.1f %9.3f %9.3f %9.3f %9.1f  %s\n", name.c_str(), rate, runs.Median(), runs.Fastest(),
+                runs.Slowest(), runs.peakMiB, ratio.c_str());
     std::fflush(stdout);
 }
 
@@ -146,10 +228,11 @@ void PrintRow(const std::string& name, uint64_t bytes, const Figures& figures, d
 int main(int argc, char** argv)
 {
     uint64_t mib = 512;
+    int count = 3;
     tessel::bench::LargeDocumentSpec document{8000, 6000, 16, 3, true};
     std::string workdir = std::filesystem::temp_directory_path() / "tessel-bench";
     bool peers = true;
-    std::string tessel = std::filesystem::path(argv[0]).parent_path() / "tessel";
+    const std::string tessel = std::filesystem::path(argv[0]).parent_path() / "tessel";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--mib" && i + 1 < argc) {
@@ -158,12 +241,15 @@ int main(int argc, char** argv)
             document.width = static_cast<uint32_t>(std::atoi(argv[++i]));
         } else if (arg == "--height" && i + 1 < argc) {
             document.height = static_cast<uint32_t>(std::atoi(argv[++i]));
+        } else if (arg == "--runs" && i + 1 < argc) {
+            count = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--workdir" && i + 1 < argc) {
             workdir = argv[++i];
         } else if (arg == "--skip-peers") {
             peers = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--mib N] [--width W] [--height H] [--workdir DIR] [--skip-peers]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--mib N] [--width W] [--height H] [--runs N] [--workdir DIR] [--skip-peers]\n",
                          argv[0]);
             return 2;
         }
@@ -172,15 +258,19 @@ int main(int argc, char** argv)
     const uint64_t bytes = mib << 20;
     const std::string randomFile = workdir + "/random.bin";
     const std::string zeroFile = workdir + "/zeros.bin";
+    const std::string signatureFile = workdir + "/signatures.bin";
     const std::string documentFile = workdir + "/document.psd";
     const std::string damagedFile = workdir + "/damaged.psd";
     const std::string doubleFile = workdir + "/document-x2.psd";
-    const std::string out = workdir + "/out";
+    const std::string outRoot = OutputRoot(workdir + "/out");
+    const std::string out = outRoot + "/out";
+    const std::string copy = outRoot + "/copy";
 
     std::fprintf(stderr, "preparing %llu MiB inputs and documents in %s ...\n",
                  static_cast<unsigned long long>(mib), workdir.c_str());
-    WriteBytes(randomFile, bytes, true);
-    WriteBytes(zeroFile, bytes, false);
+    WriteRandom(randomFile, bytes, false);
+    WriteBytes(zeroFile, bytes, [](std::vector<uint8_t>&) {});
+    WriteRandom(signatureFile, bytes, true);
     const uint64_t documentBytes = tessel::bench::WriteLargeDocument(documentFile, document);
     std::filesystem::copy_file(documentFile, damagedFile, std::filesystem::copy_options::overwrite_existing);
     tessel::bench::DamageFile(damagedFile, 4096, 10);
@@ -189,7 +279,33 @@ int main(int argc, char** argv)
     twice.height *= 2;
     const uint64_t doubleBytes = tessel::bench::WriteLargeDocument(doubleFile, twice);
 
-    // The floor as a shared library, like the engine; "x floor" is against it.
+    std::printf("%d runs per row; outputs in %s\n", count, outRoot.c_str());
+    const auto emptyOut = [&] {
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+    };
+    const auto cli = [&](const std::string& source) {
+        return [&, source] { return MeasureCommand({tessel, "repair", "-q", source, "-o", out}, 1); };
+    };
+    const auto dd = [&](const std::string& source) {
+        return [source] { return MeasureCommand({"dd", "if=" + source, "of=/dev/null", "bs=1M"}); };
+    };
+    const std::string size = std::to_string(mib) + " MiB";
+
+    PrintHeading("Scan, whole process (tessel repair -q: coarse progress), input in the page cache");
+    const Runs ddRandom = Repeat(count, dd(randomFile));
+    PrintRow("dd bs=1M, random " + size, bytes, ddRandom, "reference");
+    const Runs random = Repeat(count, cli(randomFile), emptyOut);
+    PrintRow("tessel, random " + size, bytes, random, Ratio(ddRandom.Median() / random.Median(), "x dd"));
+    const Runs ddZeros = Repeat(count, dd(zeroFile));
+    PrintRow("dd bs=1M, zeros " + size, bytes, ddZeros, "reference");
+    const Runs zeros = Repeat(count, cli(zeroFile), emptyOut);
+    PrintRow("tessel, zeros " + size, bytes, zeros, Ratio(ddZeros.Median() / zeros.Median(), "x dd"));
+    const Runs signatures = Repeat(count, cli(signatureFile), emptyOut);
+    PrintRow("tessel, \"8BPS\" every 26 bytes " + size, bytes, signatures,
+             Ratio(signatures.Median() / random.Median(), "x time of random"));
+
+    // The floor of per-byte progress as a shared library, like the engine.
     using FloorFunction = void (*)(RepairCallback, uint64_t);
     void* floorLibrary = dlopen(TESSEL_FLOOR_LIBRARY, RTLD_NOW);
     const auto sharedFloor =
@@ -198,35 +314,52 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load %s\n", TESSEL_FLOOR_LIBRARY);
         return 1;
     }
-    std::printf("%-34s %10s %9s %12s %10s\n", "workload", "MB/s", "x floor", "peak MiB", "seconds");
-    const Figures floor = Measure([&] { sharedFloor(&NoOpCallback, bytes); });
-    const double floorRate = static_cast<double>(bytes) / 1e6 / floor.seconds;
-    PrintRow("floor (in a shared library)", bytes, floor, 0);
-    PrintRow("floor (in the executable)", bytes, Measure([&] { FloorLoop(&NoOpCallback, bytes); }), floorRate);
-    PrintRow("random", bytes, Measure([&] { RepairFile(randomFile, out); }), floorRate);
-    PrintRow("zeros", bytes, Measure([&] { RepairFile(zeroFile, out); }), floorRate);
+    PrintHeading("Per-byte progress (flags 0, in process): two callback calls and a percentage per byte");
+    const Runs floor = Repeat(count, [&] { return Measure([&] { sharedFloor(&NoOpCallback, bytes); }); });
+    PrintRow("floor (in a shared library)", bytes, floor, "reference");
+    const auto inProcess = [&](const std::string& source, std::optional<uint32_t> flags = {}) {
+        return [&, source, flags] { return Measure([&] { RepairFile(source, out, flags); }); };
+    };
+    const Runs perByteRandom = Repeat(count, inProcess(randomFile));
+    PrintRow("per-byte, random " + size, bytes, perByteRandom, Ratio(floor.Median() / perByteRandom.Median(), "x floor"));
+    const Runs perByteZeros = Repeat(count, inProcess(zeroFile));
+    PrintRow("per-byte, zeros " + size, bytes, perByteZeros, Ratio(floor.Median() / perByteZeros.Median(), "x floor"));
     // Extended recovery adds probes; bytes that are no document must not slow down.
-    constexpr uint32_t kExtended = TESSEL_FLAG_EXTENDED_RECOVERY;
-    PrintRow("random, extended recovery", bytes, Measure([&] { RepairFile(randomFile, out, kExtended); }), floorRate);
-    PrintRow("zeros, extended recovery", bytes, Measure([&] { RepairFile(zeroFile, out, kExtended); }), floorRate);
-    PrintRow("document " + std::to_string(document.width) + "x" + std::to_string(document.height), documentBytes,
-             Measure([&] { RepairFile(documentFile, out); }), floorRate);
-    PrintRow("document x2", doubleBytes, Measure([&] { RepairFile(doubleFile, out); }), floorRate);
-    PrintRow("damaged (4 KiB zeroed, 10% cut)", damagedBytes, Measure([&] { RepairFile(damagedFile, out); }),
-             floorRate);
+    const Runs extendedRandom = Repeat(count, inProcess(randomFile, TESSEL_FLAG_EXTENDED_RECOVERY));
+    PrintRow("per-byte, random, extended recovery", bytes, extendedRandom,
+             Ratio(floor.Median() / extendedRandom.Median(), "x floor"));
+    const Runs extendedZeros = Repeat(count, inProcess(zeroFile, TESSEL_FLAG_EXTENDED_RECOVERY));
+    PrintRow("per-byte, zeros, extended recovery", bytes, extendedZeros,
+             Ratio(floor.Median() / extendedZeros.Median(), "x floor"));
+
+    const std::string name = std::to_string(document.width) + "x" + std::to_string(document.height);
+    PrintHeading(("Documents (16-bit RGB, 3 layers, RLE), whole process: tessel repair -q, " + name).c_str());
+    const Runs intact = Repeat(count, cli(documentFile), emptyOut);
+    const uint64_t written = FolderBytes(out);
+    // cp writes the same bytes: the outputs of the last run.
+    const Runs cp = Repeat(count, [&] { return MeasureCommand({"cp", "-r", out, copy}); },
+                           [&] { std::filesystem::remove_all(copy); });
+    std::filesystem::remove_all(copy);
+    PrintRow("tessel, document " + name, documentBytes, intact, Ratio(intact.Median() / cp.Median(), "x time of cp"));
+    PrintRow("cp of its " + std::to_string(written >> 20) + " MiB of outputs", written, cp, "reference");
+    const Runs doubled = Repeat(count, cli(doubleFile), emptyOut);
+    PrintRow("tessel, document x2", doubleBytes, doubled,
+             Ratio(doubled.peakMiB / std::max(intact.peakMiB, 1.0), "x peak of x1"));
+    const Runs damaged = Repeat(count, cli(damagedFile), emptyOut);
+    PrintRow("tessel, damaged (4 KiB zeroed, 10% cut)", damagedBytes, damaged);
     std::filesystem::remove_all(out);
-    PrintRow("command line (tessel --quiet)", documentBytes,
-             MeasureCommand({tessel, "repair", "--quiet", documentFile, "-o", out}, 1), floorRate);
 
     if (peers) {
-        const std::string peerOut = workdir + "/peer";
+        const std::string peerOut = outRoot + "/peer";
         std::filesystem::create_directories(peerOut);
         if (std::system("/usr/bin/python3 -c 'import psd_tools' 2>/dev/null") == 0) {
             const std::string script =
                 "import sys\nfrom psd_tools import PSDImage\np = PSDImage.open(sys.argv[1])\n"
                 "for layer in p.descendants():\n    layer.numpy()\np.numpy()\n";
-            PrintRow("peer: psd-tools (layers + merged)", documentBytes,
-                     MeasureCommand({"/usr/bin/python3", "-c", script, documentFile}), floorRate);
+            const Runs runs =
+                Repeat(count, [&] { return MeasureCommand({"/usr/bin/python3", "-c", script, documentFile}); });
+            PrintRow("peer: psd-tools (layers + merged)", documentBytes, runs,
+                     Ratio(runs.Median() / intact.Median(), "x time of tessel"));
         } else {
             std::printf("peer: psd-tools not installed, skipped\n");
         }
@@ -244,14 +377,23 @@ int main(int argc, char** argv)
                        "</policymap>\n",
                        policy);
             std::fclose(policy);
-            PrintRow("peer: ImageMagick (every layer)", documentBytes,
-                     MeasureCommand({"env", "MAGICK_CONFIGURE_PATH=" + policyFolder, "convert", documentFile,
-                                     peerOut + "/layer-%d.tif"}),
-                     floorRate);
+            const Runs runs = Repeat(
+                count,
+                [&] {
+                    return MeasureCommand({"env", "MAGICK_CONFIGURE_PATH=" + policyFolder, "convert", documentFile,
+                                           peerOut + "/layer-%d.tif"});
+                },
+                [&] {
+                    std::filesystem::remove_all(peerOut);
+                    std::filesystem::create_directories(peerOut);
+                });
+            PrintRow("peer: ImageMagick (every layer)", documentBytes, runs,
+                     Ratio(runs.Median() / intact.Median(), "x time of tessel"));
         } else {
             std::printf("peer: ImageMagick not installed, skipped\n");
         }
     }
+    std::filesystem::remove_all(outRoot);
     std::filesystem::remove_all(workdir);
     return 0;
 }

@@ -31,11 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string source = tessel::ToUtf8(scratch.WriteSource(data, size));
     const std::string out = tessel::ToUtf8(scratch.EmptyOutputFolder());
     // Small properties keep images made from guessed properties small.
+    // Inputs of odd length run with extended recovery.
     TOptionsStruct options{};
+    options.dwFlags = size % 2 != 0 ? TESSEL_FLAG_EXTENDED_RECOVERY : 0;
     options.wLangID = 1033;
     options.ImgProperty = {3, 16, 16, 8, 3};
-    const ObservedRun perByte = ObserveRepair(source, out + "/per-byte", 0, &options);
-    const ObservedRun coarse = ObserveRepair(source, out + "/coarse", TESSEL_FLAG_COARSE_PROGRESS, &options);
+    const ObservedRun perByte = ObserveRepair(source, out + "/per-byte", options.dwFlags, &options);
+    const ObservedRun coarse =
+        ObserveRepair(source, out + "/coarse", options.dwFlags | TESSEL_FLAG_COARSE_PROGRESS, &options);
     ExpectSame(perByte, coarse, "per-byte and coarse progress");
     ExpectSame(PlainScan(source, out + "/plain", &options), ProbeEventsOnly(coarse), "plain and optimised scan");
     return 0;
