@@ -51,6 +51,7 @@ void TMarlMainThread::RelayProgress(std::uint8_t percentage, std::uintptr_t para
     }
     FLastRelayedPercentage = percentage;
     FHeldBackPercentage = -1;
-    FLastRelayTime = now;
     RelayToForm(TESSEL_MSG_PROGRESS, parameter);
+    // Counted from when the window has shown it, so a busy window is not sent more.
+    FLastRelayTime = std::chrono::steady_clock::now();
 }

@@ -24,11 +24,13 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
     FileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FileList->setUniformRowHeights(true);
-    // Widths in the proportions 300 : 300 : 189; the status column takes what is left.
-    FileList->header()->setStretchLastSection(true);
-    FileList->header()->setSectionResizeMode(QHeaderView::Interactive);
-    FileList->setColumnWidth(kSourceColumn, 300);
-    FileList->setColumnWidth(kTargetColumn, 300);
+    // The two paths share the width the window gives; the status column keeps
+    // its width, so the statuses stay in view in a narrow window.
+    FileList->header()->setStretchLastSection(false);
+    FileList->header()->setSectionResizeMode(kSourceColumn, QHeaderView::Stretch);
+    FileList->header()->setSectionResizeMode(kTargetColumn, QHeaderView::Stretch);
+    FileList->header()->setSectionResizeMode(kStatusColumn, QHeaderView::Interactive);
+    FileList->setColumnWidth(kStatusColumn, 130);
     labBatchFileListPrompt->setBuddy(FileList);
     layout->addWidget(labBatchFileListPrompt, 0, 0);
     layout->addWidget(FileList, 1, 0, 5, 1);
@@ -48,9 +50,6 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
     auto* progress = new QGridLayout(palBatchProgress);
     progress->setContentsMargins(0, 6, 0, 0);
     labBatchProgress = Make<QLabel>(palBatchProgress, "labBatchProgress");
-    // Its width follows the space it is given, not its text, so that a new
-    // percentage repaints the label instead of laying out the whole window.
-    labBatchProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BatchGauge = Make<QProgressBar>(palBatchProgress, "BatchGauge");
     BatchGauge->setRange(0, 100);
     BatchGauge->setValue(0);

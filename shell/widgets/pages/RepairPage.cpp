@@ -42,9 +42,6 @@ TRepairPage::TRepairPage(TRepairLog& log, QWidget* parent) : TMarlPanel(parent)
     auto* progress = new QGridLayout(palProgress);
     progress->setContentsMargins(0, 6, 0, 6);
     labProgress = Make<QLabel>(palProgress, "labProgress");
-    // Its width follows the space it is given, not its text, so that a new
-    // percentage repaints the label instead of laying out the whole window.
-    labProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Gauge = Make<QProgressBar>(palProgress, "Gauge");
     Gauge->setRange(0, 100);
     Gauge->setValue(0);
