@@ -5,6 +5,7 @@
 #include "MarlInfo.h"
 #include "MarlUtils.h"
 #include "QtDialogs.h"
+#include "RepairRate.h"
 #include "ScriptedDialogs.h"
 #include "SettingsStore.h"
 #include "WidgetUtils.h"
@@ -40,6 +41,8 @@ private slots:
     void shellOpenTakesOnlyWebAddressesAndPaths_data();
     void shellOpenTakesOnlyWebAddressesAndPaths();
     void confirmForAllRemembersAnswers();
+    void repairRate_data();
+    void repairRate();
     void enterAnswersWithTheDefaultButton_data();
     void enterAnswersWithTheDefaultButton();
     void smallTextHelpers();
@@ -311,6 +314,37 @@ void HelpersTest::versionTexts()
     QCOMPARE(GetVersionText(TVersionKind::Product), GetVersionText(TVersionKind::File));
     QCOMPARE(GetVersionText(TVersionKind::FileHigh) + QLatin1Char('.') + GetVersionText(TVersionKind::FileLow),
              GetVersionText(TVersionKind::File));
+}
+
+void HelpersTest::repairRate_data()
+{
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("expected");  // "MB/s left", "MB/s" or "none"
+    QTest::newRow("a quarter in 10 s") << quint64{400'000'000} << 25 << qint64{10'000} << "10.0 0:00:30";
+    QTest::newRow("hours left") << quint64{100'000'000'000} << 1 << qint64{60'000} << "16.7 1:39:00";
+    QTest::newRow("complete") << quint64{50'000'000} << 100 << qint64{2'000} << "25.0";
+    QTest::newRow("nothing done yet") << quint64{50'000'000} << 0 << qint64{5'000} << "none";
+    QTest::newRow("under a second") << quint64{50'000'000} << 10 << qint64{999} << "none";
+    QTest::newRow("empty file") << quint64{0} << 50 << qint64{5'000} << "none";
+}
+
+void HelpersTest::repairRate()
+{
+    QFETCH(quint64, bytes);
+    QFETCH(int, percent);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, expected);
+    const std::optional<TRepairRate> rate = EstimateRepairRate(bytes, percent, std::chrono::milliseconds(elapsedMs));
+    QString shown = QStringLiteral("none");
+    if (rate) {
+        shown = QString::number(rate->megabytesPerSecond, 'f', 1);
+        if (rate->timeLeft) {
+            shown += QLatin1Char(' ') + ClockText(*rate->timeLeft);
+        }
+    }
+    QCOMPARE(shown, expected);
 }
 
 void HelpersTest::enterAnswersWithTheDefaultButton_data()

@@ -75,6 +75,7 @@ QStringList Problems(const TLangIni& ini)
 const QHash<QString, QStringList> kSameAsEnglish{
     {QStringLiteral("ok"), {QStringLiteral("*")}},
     {QStringLiteral("kb"), {QStringLiteral("*")}},
+    {QStringLiteral("%s mb/s"), {QStringLiteral("*")}},  // the unit's symbol
     {QStringLiteral("bitmap"), {QStringLiteral("*")}},  // the colour mode's name in most languages
     {QStringLiteral("feedback"), {QStringLiteral("DAN"), QStringLiteral("DEU"), QStringLiteral("NLD")}},
     {QStringLiteral("version:"), {QStringLiteral("DAN"), QStringLiteral("DEU"), QStringLiteral("SVE")}},

@@ -29,6 +29,7 @@ private slots:
     void successShowsTheResultForm_data();
     void successShowsTheResultForm();
     void failureIsReported();
+    void progressShowsSpeedAndTimeLeft();
     void stopDuringTheRepair_data();
     void stopDuringTheRepair();
     void closingDuringTheRepair_data();
@@ -208,14 +209,23 @@ void RepairFlowTest::successShowsTheResultForm()
     QFETCH(bool, openSucceeds);
     FDialogs->openSucceeds = openSucceeds;
     QString shownMessage;
-    FDialogs->onModal = [&](QDialog& dialog) { shownMessage = dialog.findChild<QLabel*>("labMsg")->text(); };
+    FDialogs->onModal = [&](QDialog& dialog) {
+        auto* message = dialog.findChild<QLabel*>("labMsg");
+        shownMessage = message->text();
+        // The user follows the link to the output folder.
+        const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("HREF=\"([^\"]*)\"")).match(shownMessage);
+        QVERIFY(link.hasMatch());
+        emit message->linkActivated(link.captured(1));
+    };
     Create({});
     Form().Find<QCheckBox>("chkOpenFixed")->setChecked(openFixed);
     const QString source = Source();
     Start(source);
 
+    const QString folder = FFolder->filePath("damaged_recovered/");
     QCOMPARE(FDialogs->modalTitles, QStringList{QStringLiteral("Successful!")});
-    QCOMPARE(shownMessage, QStringLiteral("PSD file 'damaged.psd' has been recovered successfully!"));
+    QCOMPARE(shownMessage, "PSD file 'damaged.psd' has been recovered successfully!<BR><BR>7 file(s) written to '" +
+                               folder + "'.<BR><A HREF=\"" + folder + "\">Open the output folder</A>");
     // The engine numbers merged images across the calls of one program run.
     const QStringList files = OutputFiles();
     QCOMPARE(files.mid(0, 6), (QStringList{"Layer0.psd", "Layer0_mask.psd", "Layer1.psd", "Layer1_mask.psd",
@@ -234,13 +244,43 @@ void RepairFlowTest::successShowsTheResultForm()
     QVERIFY(log.filter(QRegularExpression(QStringLiteral("^Consumed time: 0 day\\(s\\) 0 hour\\(s\\) 0 minute\\(s\\)"))).size() == 1);
     QCOMPARE(log.last(), QStringLiteral("PSD file 'damaged.psd' has been recovered successfully!"));
 
-    const QList<QUrl> expectedOpen =
-        openFixed ? QList<QUrl>{QUrl::fromLocalFile(FFolder->filePath("damaged_recovered/"))} : QList<QUrl>{};
+    // The link, then the option's opening after the result.
+    QList<QUrl> expectedOpen{QUrl::fromLocalFile(folder)};
+    if (openFixed) {
+        expectedOpen << QUrl::fromLocalFile(folder);
+    }
     QCOMPARE(FDialogs->openedUrls, expectedOpen);
     const QStringList expectedErrors =
         openSucceeds ? QStringList{} : QStringList{"Cannot open the directory '" + FFolder->filePath("damaged_recovered/") + "'!"};
     QCOMPARE(FDialogs->Texts(), expectedErrors);
     QCOMPARE(Form().Find<QPushButton>("btnRepair")->text(), QStringLiteral("&Start Repair"));
+}
+
+void RepairFlowTest::progressShowsSpeedAndTimeLeft()
+{
+    Create({});
+    auto* clock = Form().Find<QLabel>("labConsumedTime");
+    auto* rate = Form().Find<QLabel>("labRepairRate");
+    QCOMPARE(clock->text(), QStringLiteral("0 day(s) 0 hour(s) 0 minute(s) "));
+    bool seen = false;
+    Form().onMessage = [&](std::uint32_t message, std::uintptr_t) {
+        if (seen || message != TESSEL_MSG_PROGRESS) {
+            return;
+        }
+        seen = true;
+        // The scan is too quick to pass through 40 %: the window is told so.
+        const std::uint8_t percent = 40;
+        Form().FormWndProc(message, reinterpret_cast<std::uintptr_t>(&percent));
+        QTest::qWait(1100);  // the engine waits; the clock ticks
+        QCOMPARE(clock->text(), QStringLiteral("1 second(s)"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9] MB/s   0:00:0[0-9] left$")).match(rate->text()).hasMatch(),
+                 qPrintable(rate->text()));
+    };
+    Start(Source(4u << 20));
+    QVERIFY(seen);
+    // Afterwards the clock stays, and the speed is the whole repair's.
+    QVERIFY(clock->text().endsWith(QStringLiteral(" second(s)")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9] MB/s$")).match(rate->text()).hasMatch(), qPrintable(rate->text()));
 }
 
 void RepairFlowTest::failureIsReported()
@@ -281,8 +321,13 @@ void RepairFlowTest::stopDuringTheRepair()
     Start(Source(1 << 20));
     QVERIFY(clicked);
     QCOMPARE(Form().lastDoRepairResult, std::optional<bool>(engineResult));
+    // The result says how many files the stop kept, and where.
     QCOMPARE(FDialogs->Texts(), (QStringList{"The repair process is still in progress. Are you sure to abort it?",
-                                             "User aborts the repair process."}));
+                                             QStringLiteral("User aborts the repair process.\n%1 file(s) recovered "
+                                                            "before the stop are kept in '%2'.")
+                                                 .arg(OutputFiles().size())
+                                                 .arg(FFolder->filePath("damaged_recovered/"))}));
+    QCOMPARE(OutputFiles().isEmpty(), !engineResult);
     QCOMPARE(FDialogs->messages.front().icon, TMsgIcon::Warning);
     QCOMPARE(FDialogs->messages.front().buttons, TMsgButtons::YesNoDefaultNo);
     QVERIFY(FDialogs->modalTitles.isEmpty());

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QSize>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -202,7 +203,11 @@ private:
     std::optional<int> ProcessCommandLine(const QStringList& arguments);
     void RequestStop(bool& stopFlag);
     void OpenLink(const QString& url);
+    // The single-file clock: elapsed time of the running repair, or of the last one.
+    std::chrono::milliseconds RepairElapsed() const;
     QString ElapsedLabelText() const;
+    // Shows the elapsed time, the speed and the time left of the repair.
+    void RefreshRepairClock();
     QString BatchElapsedLabelText() const;
     // Shrinks the window to the free area of its screen where needed (never
     // below its smallest size) and centres it there, frame included.
@@ -227,6 +232,8 @@ private:
     bool FInBatchRepair = false;
     bool FIsBatchStopping = false;
     QElapsedTimer FStartTime;
+    std::chrono::milliseconds FFinishedElapsed{0};
+    std::uint64_t FSourceBytes = 0;  // size of the file being repaired
     QElapsedTimer FBatchStartTime;
     int FActiveMainTabIndex = 1;
     int FActiveSubTabIndex = 1;

@@ -10,6 +10,7 @@
 #include "OptionsPage.h"
 #include "RepairLogView.h"
 #include "RepairPage.h"
+#include "RepairRate.h"
 #include "RepairSession.h"
 #include "TextFormat.h"
 #include "WidgetUtils.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -110,10 +112,17 @@ bool TMarlMainForm::RepairFromFields()
     if (!text.trimmed().isEmpty()) {
         AppendLog(StripHtml(text));
         if (FShowResult && !FCloseWhenIdle) {
+            // The window also says how many files there are and where, so
+            // that a user can tell whether a stop lost work; the log keeps
+            // the result's own sentence.
+            const int written = FSession->FilesWritten();
             if (plain) {
-                Inform(this, text);
+                Inform(this, stopped ? text + QLatin1Char('\n') + FormatText(SFilesKeptIn, {written, dstFolder}) : text);
             } else {
-                const std::unique_ptr<QDialog> resultForm = CreateResultForm(text);
+                const QString details = FormatText(SFilesWrittenTo, {written, dstFolder}).toHtmlEscaped() +
+                                        QStringLiteral("<BR><A HREF=\"%1\">%2</A>")
+                                            .arg(dstFolder.toHtmlEscaped(), QString(SOpenOutputFolder).toHtmlEscaped());
+                const std::unique_ptr<QDialog> resultForm = CreateResultForm(text + QStringLiteral("<BR><BR>") + details);
                 Dialogs().ShowModal(*resultForm);
             }
         }
@@ -156,16 +165,19 @@ void TMarlMainForm::BeginRepairLog(const QString& srcFile, const QString& dstFol
     AppendLog(FormatText(SRepairSrcFile, {srcFile, GetFileSize64(srcFile)}));
     AppendLog(FormatText(SRepairDstFile, {dstFolder}));
     AppendSeparator();
+    FSourceBytes = GetFileSize64(srcFile);
     FStartTime.start();
-    FRepairPage->labConsumedTime->setText(FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0)));
     FRepairPage->Timer->start();
+    RefreshRepairClock();
 }
 
 void TMarlMainForm::EndRepairLog()
 {
     FRepairPage->Timer->stop();
+    FFinishedElapsed = std::chrono::milliseconds(FStartTime.elapsed());
+    RefreshRepairClock();
     AppendSeparator();
-    AppendLog(FormatElapsedTime(SConsumedTime, std::chrono::milliseconds(FStartTime.elapsed())));
+    AppendLog(FormatElapsedTime(SConsumedTime, FFinishedElapsed));
     AppendSeparator();
     AppendLog(SRepairEnd);
     AppendSeparator();
@@ -201,13 +213,39 @@ std::uint64_t TMarlMainForm::GetFileSize64(const QString& path)
 void TMarlMainForm::TimerTimer()
 {
     if (FInRepair) {
-        FRepairPage->labConsumedTime->setText(ElapsedLabelText());
+        RefreshRepairClock();
     }
+}
+
+std::chrono::milliseconds TMarlMainForm::RepairElapsed() const
+{
+    if (FInRepair && FRepairPage->Timer->isActive()) {
+        return std::chrono::milliseconds(FStartTime.elapsed());
+    }
+    return FFinishedElapsed;
 }
 
 QString TMarlMainForm::ElapsedLabelText() const
 {
-    return FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(FStartTime.elapsed()));
+    // Once a repair has started, seconds during its first minute, which the
+    // minutes pattern would show as 0.
+    const std::chrono::milliseconds elapsed = RepairElapsed();
+    const bool inFirstMinute = FStartTime.isValid() && elapsed < std::chrono::minutes(1);
+    return FormatElapsedTime(inFirstMinute ? SConsumedSecondsLabel : SConsumedTimeLabel, elapsed);
+}
+
+void TMarlMainForm::RefreshRepairClock()
+{
+    FRepairPage->labConsumedTime->setText(ElapsedLabelText());
+    QString rateText;
+    if (const std::optional<TRepairRate> rate =
+            EstimateRepairRate(FSourceBytes, FRepairPage->Gauge->value(), RepairElapsed())) {
+        rateText = FormatText(SRepairThroughput, {QLocale().toString(rate->megabytesPerSecond, 'f', 1)});
+        if (rate->timeLeft && FInRepair) {
+            rateText += QStringLiteral("   ") + FormatText(SRepairTimeLeft, {ClockText(*rate->timeLeft)});
+        }
+    }
+    FRepairPage->labRepairRate->setText(rateText);
 }
 
 void TMarlMainForm::UpdateProgress(int value, QProgressBar* gauge, QLabel* label)
@@ -217,6 +255,9 @@ void TMarlMainForm::UpdateProgress(int value, QProgressBar* gauge, QLabel* label
     }
     gauge->setValue(value);
     label->setText(FormatText(SGaugePercentCompleted, {static_cast<unsigned>(value)}));
+    if (gauge == FRepairPage->Gauge && FInRepair) {
+        RefreshRepairClock();
+    }
 }
 
 void TMarlMainForm::FormWndProc(std::uint32_t message, std::uintptr_t parameter)

@@ -61,7 +61,7 @@ void TMarlMainForm::ApplyStrings()
     };
     const QString noTime = FormatElapsedTime(SConsumedTimeLabel, std::chrono::milliseconds(0));
     FRepairPage->labProgress->setText(percentText(FRepairPage->Gauge));
-    FRepairPage->labConsumedTime->setText(FInRepair ? ElapsedLabelText() : noTime);
+    RefreshRepairClock();
     if (!FInRepair) {
         FRepairPage->Timer->stop();
     }

@@ -3,6 +3,7 @@
 #include "FileListView.h"
 #include "MakeControl.h"
 #include "MarlStrings.h"
+#include "TextFormat.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -79,6 +80,10 @@ TBatchRepairPage::TBatchRepairPage(QWidget* parent) : TMarlPanel(parent)
 
 void TBatchRepairPage::ApplyStrings()
 {
+    // The percentage's width does not follow its text; it is kept wide
+    // enough for the longest one.
+    labBatchProgress->setMinimumWidth(
+        labBatchProgress->fontMetrics().horizontalAdvance(FormatText(SGaugePercentCompleted, {100u})));
     labBatchFileListPrompt->setText(SBatchFileListPromptLabel);
     FileList->setHeaderLabels({SBatchSrcFileNameColumn, SBatchDstFileNameColumn, SBatchRepairStatusColumn});
     btnAddFiles->setText(SAddFilesCaption);

@@ -4,6 +4,7 @@
 #include "MakeControl.h"
 #include "MarlStrings.h"
 #include "RepairLogView.h"
+#include "TextFormat.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -48,13 +49,15 @@ TRepairPage::TRepairPage(TRepairLog& log, QWidget* parent) : TMarlPanel(parent)
     Gauge->setTextVisible(false);
     labConsumedTimePrompt = Make<QLabel>(palProgress, "labConsumedTimePrompt");
     labConsumedTime = Make<QLabel>(palProgress, "labConsumedTime");
+    labRepairRate = Make<QLabel>(palProgress, "labRepairRate");
     btnRepair = Make<QPushButton>(palProgress, "btnRepair");
     btnRepair->setMinimumHeight(44);
     progress->addWidget(labProgress, 0, 0);
     progress->addWidget(labConsumedTimePrompt, 0, 1, Qt::AlignRight);
     progress->addWidget(labConsumedTime, 0, 2);
     progress->addWidget(Gauge, 1, 0, 1, 3);
-    progress->addWidget(btnRepair, 0, 3, 2, 1);
+    progress->addWidget(labRepairRate, 2, 0, 1, 3, Qt::AlignRight);
+    progress->addWidget(btnRepair, 0, 3, 3, 1);
     progress->setColumnStretch(0, 1);
     progress->setHorizontalSpacing(12);
     layout->addWidget(palProgress, 2, 0, 1, 4);
@@ -71,11 +74,17 @@ TRepairPage::TRepairPage(TRepairLog& log, QWidget* parent) : TMarlPanel(parent)
     layout->setColumnStretch(1, 1);
 
     Timer = new QTimer(this);
-    Timer->setInterval(60000);
+    // Every second: the first minute counts in seconds, and speed and time left follow.
+    Timer->setInterval(1000);
+    Timer->setTimerType(Qt::PreciseTimer);  // a clock in seconds must not skip one
 }
 
 void TRepairPage::ApplyStrings()
 {
+    // The percentage's width does not follow its text; it is kept wide
+    // enough for the longest one.
+    labProgress->setMinimumWidth(
+        labProgress->fontMetrics().horizontalAdvance(FormatText(SGaugePercentCompleted, {100u})));
     labSelSrcFile->setText(SSelSrcFileLabel);
     labSelDstFile->setText(SSelDstFileLabel);
     labConsumedTimePrompt->setText(SConsumedTimePromptLabel);

@@ -35,8 +35,9 @@ public:
     QProgressBar* Gauge = nullptr;
     QLabel* labConsumedTimePrompt = nullptr;
     QLabel* labConsumedTime = nullptr;
+    QLabel* labRepairRate = nullptr;  // speed and time left, below the clock
     QLabel* labRepairLogPrompt = nullptr;
     TRepairLogView* txtRepairLog = nullptr;
     QPushButton* btnSaveLog = nullptr;
-    QTimer* Timer = nullptr;  // refreshes the elapsed time, every 60 s while on
+    QTimer* Timer = nullptr;  // refreshes the clock, every second while on
 };
