@@ -431,6 +431,7 @@ void BatchRepairTest::stopDuringAnEntry()
     QCOMPARE(FDialogs->Texts(), (QStringList{"The batch repair process is still in progress. Are you sure to abort it?",
                                              Summary(repaired)}));
     QCOMPARE(FDialogs->messages.front().icon, TMsgIcon::Warning);
+    QCOMPARE(FDialogs->messages.front().buttons, TMsgButtons::YesNoDefaultNo);  // Enter does not abort
     QCOMPARE(Form().LogLines().contains(QStringLiteral("User aborts the repair process.")), answer == TMsgAnswer::Yes);
 
     // The next batch starts afresh: every status back to "Not Repaired" first.

@@ -103,7 +103,7 @@ void TMarlMainForm::FileListKeyDown(int key, Qt::KeyboardModifiers modifiers, bo
 void TMarlMainForm::btnRepairFilesClick()
 {
     if (FInBatchRepair) {
-        if (Dialogs().MessageBox(this, SAbortBatchRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNo) ==
+        if (Dialogs().MessageBox(this, SAbortBatchRepairWarning, TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) ==
             TMsgAnswer::Yes) {
             RequestStop(FIsBatchStopping);
         }
