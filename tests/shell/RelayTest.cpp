@@ -20,7 +20,7 @@ struct EngineStep {
     std::uint32_t message;
     std::u16string text;
     std::uint8_t percentage = 0;
-    int pauseBeforeMs = 0;  // the engine's work before this message
+    int pauseBeforeMs = 0;  // the engine's work before this message, on the scripted clock
 };
 
 // A worker that plays a scripted engine through RelayCallback, as the engine
@@ -47,7 +47,7 @@ protected:
             return false;
         }
         for (EngineStep& step : FSteps) {
-            QThread::msleep(static_cast<unsigned long>(step.pauseBeforeMs));
+            FClock += std::chrono::milliseconds(step.pauseBeforeMs);
             const std::uintptr_t parameter = step.message == TESSEL_MSG_PROGRESS
                                                  ? reinterpret_cast<std::uintptr_t>(&step.percentage)
                                                  : reinterpret_cast<std::uintptr_t>(step.text.c_str());
@@ -56,8 +56,12 @@ protected:
         return true;
     }
 
+    // Time passes only where a step says so, however busy the machine is.
+    std::chrono::steady_clock::time_point Now() const override { return FClock; }
+
 private:
     std::vector<EngineStep> FSteps;
+    std::chrono::steady_clock::time_point FClock{};
 };
 
 EngineStep Progress(std::uint8_t percentage, int pauseBeforeMs = 0)

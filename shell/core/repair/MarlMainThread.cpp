@@ -44,7 +44,7 @@ void TMarlMainThread::RelayProgress(std::uint8_t percentage, std::uintptr_t para
     if (percentage == FHeldBackPercentage && ++FCallsHeldBack % kHeldBackCallsPerClockRead != 0) {
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Now();
     if (FLastRelayedPercentage >= 0 && percentage != 100 && now - FLastRelayTime < kProgressInterval) {
         FHeldBackPercentage = percentage;
         return;
@@ -53,5 +53,5 @@ void TMarlMainThread::RelayProgress(std::uint8_t percentage, std::uintptr_t para
     FHeldBackPercentage = -1;
     RelayToForm(TESSEL_MSG_PROGRESS, parameter);
     // Counted from when the window has shown it, so a busy window is not sent more.
-    FLastRelayTime = std::chrono::steady_clock::now();
+    FLastRelayTime = Now();
 }

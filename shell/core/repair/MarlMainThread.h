@@ -46,6 +46,8 @@ protected:
     void run() final;
     // Repairs `srcFile` into `dstFile` with `options`; returns whether anything was recovered.
     virtual bool RepairFile(const QString& srcFile, const QString& dstFile, const TOptionsStruct* options) = 0;
+    // The clock that paces progress; tests replace it to script the time between messages.
+    virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 
 private:
     TRepairSession* FSession;
