@@ -17,7 +17,7 @@ extern "C" {
 /* Every byte of a RepairArgs record travels XOR-ed with this value. */
 #define TESSEL_SCRAMBLE_BYTE 0x5Au
 
-/* Message numbers sent through the callback (WM_USER + n on the original platform). */
+/* Message numbers sent through the callback; their values are part of the calling convention and never change. */
 enum {
     TESSEL_MSG_PROGRESS = 1524,   /* param: const uint8_t* percentage 0..100 */
     TESSEL_MSG_SOURCE = 1535,     /* param: const char16_t* source path */
