@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     tessel::MemorySink row;
-    const bool whole = tessel::DecodeRleRow(rowLength, file, row, byteCount);
+    tessel::ByteCursor rowData(file, 0);
+    const bool whole = tessel::DecodeRleRow(rowLength, rowData, row, byteCount);
     if (row.Bytes().size() != rowLength) {
         std::abort();  // a row is always exactly its length
     }

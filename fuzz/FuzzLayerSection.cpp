@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const tessel::CCommunicator communicator(nullptr, 0);
     tessel::CPSDFile document(communicator, file, folder);
     document.properties = {3, 16, 16, 8, 3};
-    uint32_t sectionLength = 0;
+    uint64_t sectionEnd = 0;
     uint32_t layerFiles = 0;
     try {
-        tessel::RecoverLayerSection(document, sectionLength, layerFiles);
+        tessel::RecoverLayerSection(document, tessel::FormatVersion::Classic, sectionEnd, layerFiles);
     } catch (const tessel::FileException&) {
         // A full scratch disk is not a finding.
     }

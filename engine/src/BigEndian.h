@@ -1,8 +1,5 @@
-// Big-endian integers of PSD data: from the source through the reader, which
-// reports a short read, or from a window of bytes the caller has bounded.
+// Big-endian integers from bytes that a ByteCursor has bounded.
 #pragma once
-
-#include "FileEx.h"
 
 #include <bit>
 #include <cstdint>
@@ -27,18 +24,6 @@ T LoadBigEndian(const uint8_t* bytes)
         }
     }
     return static_cast<T>(value);
-}
-
-// Reads one integer at the source's position; false on a short read.
-template <typename T>
-bool ReadBigEndian(CFileEx& source, T& value)
-{
-    uint8_t bytes[sizeof(T)];
-    if (source.Read(bytes, sizeof bytes) != sizeof bytes) {
-        return false;
-    }
-    value = LoadBigEndian<T>(bytes);
-    return true;
 }
 
 }  // namespace tessel

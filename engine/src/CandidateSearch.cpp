@@ -21,8 +21,9 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
 // before `end`.
 [[gnu::target("avx2")]] size_t NextCandidateAvx2(const uint8_t* bytes, size_t from, size_t end)
 {
-    static_assert(section_layout::kFirstChannelCount + 1 + 31 < kQuickTestWindow);
-    constexpr size_t count = section_layout::kFirstChannelCount;
+    constexpr size_t count = section_layout::FirstChannelCount(section_layout::SectionFraming(FormatVersion::Classic));
+    static_assert(kMaxChannels < 256, "the channel count's high byte must be 0");
+    static_assert(count + 1 + 31 < kQuickTestWindow);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i maxChannels = _mm256_set1_epi8(static_cast<char>(kMaxChannels));
     for (size_t i = from; i < end; i += 32) {

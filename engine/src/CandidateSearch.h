@@ -15,12 +15,14 @@ namespace tessel {
 // kMaxChannels channels. Every position where MayStartStructure holds passes them.
 inline bool PassesByteFilter(const uint8_t* bytes)
 {
-    static_assert(kMaxChannels < 256, "the channel count's high byte must be 0");
-    constexpr size_t count = section_layout::kFirstChannelCount;
-    const uint32_t first = LoadBigEndian<uint32_t>(bytes);
+    constexpr size_t count = section_layout::FirstChannelCount(section_layout::SectionFraming(FormatVersion::Classic));
+    ByteCursor cursor(bytes, kQuickTestWindow);
+    uint32_t first = 0;
+    uint16_t channels = 0;
+    cursor.Read(first);
     const bool signature = first == header_layout::kSignature || first == resource_layout::kSignature;
-    const bool section = (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0 && bytes[count] == 0 &&
-                         bytes[count + 1] <= kMaxChannels;
+    const bool section = first != 0 && cursor.Skip(count - sizeof first) && cursor.Read(channels) &&
+                         channels <= kMaxChannels;
     return signature || section;
 }
 

@@ -1,5 +1,6 @@
 #include "ChannelData.h"
 
+#include "Saturating.h"
 #include "ZipChannel.h"
 
 #include <algorithm>
@@ -10,62 +11,125 @@ namespace {
 constexpr uint64_t kTableChunkEntries = 32768;
 constexpr size_t kCopyChunk = 1 << 20;
 constexpr uint64_t kNarrowRow = 8;
+// Packed row data is read in pieces of this size; every row of a version 1
+// document (at most 65535 bytes) in one.
+constexpr size_t kRlePiece = 65536;
 
 enum Compression : uint16_t { kRaw = 0, kRle = 1, kZip = 2, kZipPredicted = 3 };
 
 }  // namespace
 
-bool DecodeRleRow(uint64_t rowLength, CFileEx& source, ByteSink& out, uint16_t byteCount)
+namespace {
+
+// The packed bytes of one RLE row, read a piece at a time so that a run may
+// span two pieces and a row's data of any length needs no more memory.
+class PackedRow {
+public:
+    PackedRow(ByteCursor& data, uint64_t byteCount) : data_(data), left_(byteCount) {}
+
+    bool Next(uint8_t& value) { return piece_.Read(value) || (Refill() && piece_.Read(value)); }
+
+    // Puts up to `count` bytes; returns how many the data held.
+    uint64_t PutUpTo(ByteSink& out, uint64_t count)
+    {
+        uint64_t put = 0;
+        while (put < count && (piece_.Remaining() != 0 || Refill())) {
+            const size_t taken = static_cast<size_t>(std::min(count - put, piece_.Remaining()));
+            out.Put(buffer_ + piece_.Position(), taken);
+            piece_.Skip(taken);
+            put += taken;
+        }
+        return put;
+    }
+
+    // Passes over the data not decoded; true when the source held all of it.
+    bool Finish()
+    {
+        uint8_t last = 0;
+        if (!shortRead_ && left_ != 0) {
+            shortRead_ = !data_.Skip(left_ - 1) || data_.ReadUpTo(&last, 1) != 1;
+            left_ = 0;
+        }
+        return !shortRead_;
+    }
+
+private:
+    bool Refill()
+    {
+        if (left_ == 0 || shortRead_) {
+            return false;
+        }
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left_, sizeof buffer_));
+        const size_t delivered = data_.ReadUpTo(buffer_, wanted);
+        left_ -= delivered;
+        shortRead_ = delivered < wanted;
+        piece_ = ByteCursor(buffer_, delivered);
+        return delivered != 0;
+    }
+
+    ByteCursor& data_;
+    uint64_t left_;
+    bool shortRead_ = false;
+    uint8_t buffer_[kRlePiece];
+    ByteCursor piece_{buffer_, 0};
+};
+
+}  // namespace
+
+bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, ByteSink& out, uint32_t byteCount)
 {
     if (rowLength < kNarrowRow) {
         // Narrow rows are stored as they are; the count does not matter.
         uint8_t row[kNarrowRow] = {};
-        const size_t delivered = source.Read(row, rowLength);
+        const size_t delivered = data.ReadUpTo(row, rowLength);
         out.Put(row, rowLength);
         return delivered == rowLength;
     }
-    uint8_t data[65535];
-    const size_t n = source.Read(data, byteCount);
+    PackedRow packed(data, byteCount);
     uint64_t produced = 0;
-    size_t i = 0;
-    while (i < n && produced < rowLength) {
-        const uint8_t c = data[i];
+    uint8_t c = 0;
+    while (produced < rowLength && packed.Next(c)) {
         if (c < 0x80) {
             const uint64_t run = std::min<uint64_t>(c + 1u, rowLength - produced);
-            const size_t present = std::min<uint64_t>(run, n - std::min(n, i + 1));
-            out.Put(data + i + 1, present);
-            out.Fill(0xFF, run - present);
+            out.Fill(0xFF, run - packed.PutUpTo(out, run));
             produced += run;
-            i += run + 1;
-        } else if (c == 0x80) {
-            ++i;
-        } else {
+        } else if (c > 0x80) {
             const uint64_t run = std::min<uint64_t>(257u - c, rowLength - produced);
-            out.Fill(i + 1 < n ? data[i + 1] : 0xFF, run);
+            uint8_t value = 0xFF;
+            packed.Next(value);
+            out.Fill(value, run);
             produced += run;
-            i += 2;
         }
+        // 0x80 is no operation.
     }
     out.Fill(0x00, rowLength - produced);
-    return n == byteCount;
+    return packed.Finish();
 }
 
-ByteCountTable::ByteCountTable(CFileEx& source, uint64_t position, uint64_t entries)
-    : source_(source), position_(position), entries_(entries)
+ByteCountTable::ByteCountTable(CFileEx& source, uint64_t position, uint64_t entries, FormatVersion version)
+    : source_(source), position_(position), entries_(entries), version_(version)
 {
 }
 
-uint16_t ByteCountTable::At(uint64_t index)
+uint32_t ByteCountTable::At(uint64_t index)
 {
     if (index < chunkStart_ || index - chunkStart_ >= chunk_.size()) {
+        const size_t width = RleCountBytes(version_);
         chunkStart_ = index - index % kTableChunkEntries;
         const uint64_t count = std::min(kTableChunkEntries, entries_ - chunkStart_);
-        std::vector<uint8_t> bytes(count * 2, 0);
-        source_.Seek(static_cast<int64_t>(position_ + chunkStart_ * 2), CFileEx::Begin);
-        source_.Read(bytes.data(), bytes.size());
+        // Entries the file does not hold are 0.
+        std::vector<uint8_t> bytes(count * width, 0);
+        ByteCursor(source_, position_ + chunkStart_ * width).ReadUpTo(bytes.data(), bytes.size());
+        ByteCursor entries(bytes.data(), bytes.size());
         chunk_.resize(count);
-        for (uint64_t k = 0; k < count; ++k) {
-            chunk_[k] = LoadBigEndian<uint16_t>(bytes.data() + 2 * k);
+        for (uint32_t& entry : chunk_) {
+            if (version_ == FormatVersion::Large) {
+                entries.Read(entry);
+            } else {
+                uint16_t narrow = 0;
+                entries.Read(narrow);
+                entry = narrow;
+            }
         }
     }
     return chunk_[index - chunkStart_];
@@ -73,22 +137,19 @@ uint16_t ByteCountTable::At(uint64_t index)
 
 bool SourceHolds(CFileEx& source, uint64_t position, uint64_t count)
 {
-    if (count == 0) {
-        return true;
-    }
     uint8_t last = 0;
-    source.Seek(static_cast<int64_t>(position + count - 1), CFileEx::Begin);
-    return position + count - 1 >= position && source.Read(&last, 1) == 1;
+    ByteCursor cursor(source, position);
+    return count == 0 || (cursor.Skip(count - 1) && cursor.ReadBytes(&last, 1));
 }
 
 void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, uint64_t rows, uint64_t rowLength,
                    uint64_t& dataPosition, ByteSink& out)
 {
     for (uint64_t r = 0; r < rows; ++r) {
-        const uint16_t byteCount = table.At(firstIndex + r);
-        source.Seek(static_cast<int64_t>(dataPosition), CFileEx::Begin);
-        const bool whole = DecodeRleRow(rowLength, source, out, byteCount);
-        dataPosition = source.GetPosition();
+        const uint32_t byteCount = table.At(firstIndex + r);
+        ByteCursor data(source, dataPosition);
+        const bool whole = DecodeRleRow(rowLength, data, out, byteCount);
+        dataPosition = data.Position();
         if (!whole) {
             out.Fill(0xFF, (rows - r - 1) * rowLength);
             return;
@@ -99,10 +160,10 @@ void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, 
 void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t padding, ByteSink& out)
 {
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk)));
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+    ByteCursor data(source, position);
     while (count > 0) {
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, chunk.size()));
-        const size_t delivered = source.Read(chunk.data(), wanted);
+        const size_t delivered = data.ReadUpTo(chunk.data(), wanted);
         out.Put(chunk.data(), delivered);
         count -= delivered;
         if (delivered < wanted) {
@@ -112,7 +173,7 @@ void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t
     out.Fill(padding, count);
 }
 
-void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers)
+void ReadLayerChannelData(CPSDFile& document, FormatVersion version, CLayerArray& layers)
 {
     CFileEx& source = document.Source();
     uint64_t position = source.GetPosition();
@@ -120,26 +181,25 @@ void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers)
     for (CLayer& layer : layers) {
         for (CChannel& channel : layer.channels) {
             const uint64_t start = position;
-            position = start + channel.dataLength;
+            position = SaturatingAdd(start, channel.dataLength);
             channel.source = ChannelSource{};
             // Two bytes per row or less cannot hold both a code and data.
             if (stopped || !layer.valid || channel.dataLength <= 2ull * layer.height) {
                 continue;
             }
             uint16_t compression = 0;
-            source.Seek(static_cast<int64_t>(start), CFileEx::Begin);
-            if (!ReadBigEndian(source, compression)) {
+            if (!ByteCursor(source, start).Read(compression)) {
                 stopped = true;
                 continue;
             }
             if (compression == kRaw) {
                 channel.source = {ChannelSource::Kind::Raw, start + 2};
             } else if (compression == kRle) {
-                if (!SourceHolds(source, start + 2, 2ull * layer.height)) {
+                if (!SourceHolds(source, start + 2, RleCountBytes(version) * uint64_t{layer.height})) {
                     stopped = true;
                     continue;
                 }
-                channel.source = {ChannelSource::Kind::Rle, start + 2};
+                channel.source = {ChannelSource::Kind::Rle, start + 2, 0, version};
             } else if (document.Extended() && (compression == kZip || compression == kZipPredicted)) {
                 channel.source = {compression == kZip ? ChannelSource::Kind::Zip : ChannelSource::Kind::ZipPredicted,
                                   start + 2, std::max<uint64_t>(channel.dataLength, 2) - 2};
@@ -159,8 +219,8 @@ void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height,
         CopySourceBytes(source, channel.dataPosition, height * rowLength, 0xFF, out);
         break;
     case ChannelSource::Kind::Rle: {
-        ByteCountTable table(source, channel.dataPosition, height);
-        uint64_t dataPosition = channel.dataPosition + 2ull * height;
+        ByteCountTable table(source, channel.dataPosition, height, channel.version);
+        uint64_t dataPosition = channel.dataPosition + RleCountBytes(channel.version) * uint64_t{height};
         DecodeRleRows(source, table, 0, height, rowLength, dataPosition, out);
         break;
     }

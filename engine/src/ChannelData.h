@@ -12,24 +12,27 @@
 namespace tessel {
 
 // Decodes one PackBits row of `rowLength` bytes whose data (`byteCount`
-// bytes) starts at the source's position, and puts exactly `rowLength` bytes
-// into `out`. Rows under 8 bytes are read raw, whatever the count. Run bytes a
-// short read failed to deliver are 0xFF; the part of the row no run reached
-// is 0x00. Returns false after a short read.
-bool DecodeRleRow(uint64_t rowLength, CFileEx& source, ByteSink& out, uint16_t byteCount);
+// bytes) starts at the cursor, and puts exactly `rowLength` bytes into `out`.
+// Rows under 8 bytes are read raw, whatever the count. Run bytes a short read
+// failed to deliver are 0xFF; the part of the row no run reached is 0x00.
+// Returns false after a short read. The cursor is left after the data read.
+bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, ByteSink& out, uint32_t byteCount);
 
-// The byte counts of RLE rows, read from the source a chunk at a time.
+// The byte counts of RLE rows (2 bytes each, 4 in version 2 data), read from
+// the source a chunk at a time; counts the file does not hold are 0.
 class ByteCountTable {
 public:
-    ByteCountTable(CFileEx& source, uint64_t position, uint64_t entries);
-    uint16_t At(uint64_t index);
+    ByteCountTable(CFileEx& source, uint64_t position, uint64_t entries,
+                   FormatVersion version = FormatVersion::Classic);
+    uint32_t At(uint64_t index);
 
 private:
     CFileEx& source_;
     uint64_t position_;
     uint64_t entries_;
+    FormatVersion version_;
     uint64_t chunkStart_ = 0;
-    std::vector<uint16_t> chunk_;
+    std::vector<uint32_t> chunk_;
 };
 
 // True when the source holds `count` bytes from `position` on.
@@ -50,7 +53,7 @@ void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t
 // read of a compression code or a byte-count table, no further channel is
 // read: those left are written as 0xFF, each at its full size. With extended
 // recovery, ZIP channels (codes 2 and 3) are decoded too.
-void ReadLayerChannelData(CPSDFile& document, CLayerArray& layers);
+void ReadLayerChannelData(CPSDFile& document, FormatVersion version, CLayerArray& layers);
 
 // Puts the decoded samples of one channel of `depth` bits, height x rowLength bytes.
 void EmitChannel(CFileEx& source, const ChannelSource& channel, uint32_t height, uint16_t depth, uint64_t rowLength,

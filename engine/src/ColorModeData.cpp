@@ -1,6 +1,6 @@
 #include "ColorModeData.h"
 
-#include "BigEndian.h"
+#include "ByteCursor.h"
 
 #include <algorithm>
 #include "tessel/Tessel.h"
@@ -10,10 +10,11 @@ namespace tessel {
 bool ReadColorModeData(CPSDFile& document, uint16_t mode, uint32_t& storedLength)
 {
     CFileEx& source = document.Source();
-    if (!ReadBigEndian(source, storedLength)) {
+    ByteCursor cursor(source, source.GetPosition());
+    if (!cursor.Read(storedLength)) {
         return false;
     }
-    const uint64_t position = source.GetPosition();
+    const uint64_t position = cursor.Position();
     const uint64_t length = source.GetLength();
     const uint64_t remaining = position < length ? length - position : 0;
     const uint64_t usable = std::min<uint64_t>(storedLength, remaining);
@@ -24,7 +25,7 @@ bool ReadColorModeData(CPSDFile& document, uint16_t mode, uint32_t& storedLength
         const uint64_t entries = std::min<uint64_t>(usable / 3, CPSDFile::kPaletteEntriesWritten);
         for (uint64_t i = 0; i < entries; ++i) {
             PaletteEntry& entry = document.palette.emplace_back(PaletteEntry{255, 255, 255, 255});
-            if (source.Read(entry.data(), 3) != 3) {
+            if (!cursor.ReadBytes(entry.data(), 3)) {
                 break;
             }
         }

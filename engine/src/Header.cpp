@@ -4,8 +4,10 @@ namespace tessel {
 
 bool RecognizeHeader(CPSDFile& document)
 {
+    CFileEx& source = document.Source();
+    ByteCursor cursor(source, source.GetPosition());
     uint8_t bytes[kHeaderLength];
-    if (document.Source().Read(bytes, sizeof bytes) != sizeof bytes) {
+    if (!cursor.ReadBytes(bytes, sizeof bytes)) {
         return false;
     }
     const std::optional<ImageProperties> header = ParseHeader(bytes);

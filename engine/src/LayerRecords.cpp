@@ -4,36 +4,17 @@
 #include "Header.h"
 #include "PropertyRecovery.h"
 #include "PsdWriter.h"
+#include "Saturating.h"
 
-#include <cstring>
 
 namespace tessel {
 namespace {
 
-class BoundedReader {
-public:
-    BoundedReader(CFileEx& source, uint64_t endBound) : source_(source), endBound_(endBound) {}
-
-    template <typename T>
-    bool Read(T& value)
-    {
-        return ReadBigEndian(source_, value) && source_.GetPosition() <= endBound_;
-    }
-    bool ReadBytes(uint8_t* bytes, size_t count)
-    {
-        return source_.Read(bytes, count) == count && source_.GetPosition() <= endBound_;
-    }
-    void Skip(uint64_t count) { source_.Seek(static_cast<int64_t>(source_.GetPosition() + count), CFileEx::Begin); }
-
-private:
-    CFileEx& source_;
-    uint64_t endBound_;
-};
-
-bool ParseLayerRecord(BoundedReader& reader, CLayer& layer)
+// The record's fields up to its extra data length; `recordEnd` becomes where its extra data ends.
+bool ParseLayerRecord(ByteCursor& cursor, FormatVersion version, CLayer& layer, uint64_t& recordEnd)
 {
-    if (!reader.Read(layer.top) || !reader.Read(layer.left) || !reader.Read(layer.bottom) ||
-        !reader.Read(layer.right)) {
+    if (!cursor.Read(layer.top) || !cursor.Read(layer.left) || !cursor.Read(layer.bottom) ||
+        !cursor.Read(layer.right)) {
         return false;
     }
     layer.height = static_cast<uint32_t>(layer.bottom) - static_cast<uint32_t>(layer.top);
@@ -41,66 +22,76 @@ bool ParseLayerRecord(BoundedReader& reader, CLayer& layer)
     layer.valid = layer.height <= kMaxImageSide && layer.width <= kMaxImageSide;
 
     uint16_t channelCount = 0;
-    if (!reader.Read(channelCount) || channelCount > kMaxChannels) {
+    if (!cursor.Read(channelCount) || channelCount > kMaxChannels) {
         return false;
     }
     for (uint16_t i = 0; i < channelCount; ++i) {
         CChannel& channel = layer.channels.emplace_back();
-        if (!reader.Read(channel.id) || !reader.Read(channel.dataLength)) {
+        if (!cursor.Read(channel.id) || !cursor.ReadLength(version, channel.dataLength)) {
             return false;
         }
     }
-    uint8_t signature[4];
-    if (!reader.ReadBytes(signature, sizeof signature) || std::memcmp(signature, section_layout::kBlendSignature, 4) != 0) {
-        return false;
-    }
-    reader.Skip(8);  // blend mode key, opacity, clipping, flags, filler
     uint32_t extraLength = 0;
-    if (!reader.Read(extraLength)) {
+    if (!cursor.ReadMatches(section_layout::kBlendSignature, sizeof section_layout::kBlendSignature) ||
+        !cursor.Skip(8) ||  // blend mode key, opacity, clipping, flags, filler
+        !cursor.Read(extraLength)) {
         return false;
     }
     // Mask data, blending ranges, name and additional information are not used.
-    // An overrun of the bound is caught by the next record's first read.
-    reader.Skip(extraLength);
+    recordEnd = cursor.Position() + extraLength;
     return true;
 }
 
 }  // namespace
 
-bool ParseLayerRecords(CPSDFile& document, uint64_t endBound, CLayerArray& layers)
+bool ParseLayerRecords(CPSDFile& document, FormatVersion version, uint64_t endBound, CLayerArray& layers)
 {
-    BoundedReader reader(document.Source(), endBound);
+    CFileEx& source = document.Source();
+    ByteCursor cursor(source, source.GetPosition(), endBound);
     int16_t storedCount = 0;
-    if (!reader.Read(storedCount)) {
+    if (!cursor.Read(storedCount)) {
         return false;
     }
     // A negative count stands for its absolute value.
     const uint32_t count = storedCount < 0 ? static_cast<uint16_t>(-static_cast<int32_t>(storedCount))
                                            : static_cast<uint32_t>(storedCount);
+    uint64_t channelData = cursor.Position();
     for (uint32_t i = 0; i < count; ++i) {
-        if (!ParseLayerRecord(reader, layers.emplace_back())) {
+        if (!ParseLayerRecord(cursor, version, layers.emplace_back(), channelData)) {
+            return false;
+        }
+        // Extra data that overruns the bound fails the parse, unless it is the
+        // last record's, after which nothing is read: the channel data then
+        // starts where that extra data ends.
+        if (!cursor.Skip(channelData - cursor.Position()) && i + 1 < count) {
             return false;
         }
     }
+    source.Seek(static_cast<int64_t>(channelData), CFileEx::Begin);
     return true;
 }
 
-bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten,
-                         PropertyEvidence* evidence)
+bool RecoverLayerSection(CPSDFile& document, FormatVersion version, uint64_t& sectionEnd,
+                         uint32_t& layerFilesWritten, PropertyEvidence* evidence)
 {
     CFileEx& source = document.Source();
     layerFilesWritten = 0;
-    uint32_t layerInfoLength = 0;
-    if (!ReadBigEndian(source, sectionLength) || !ReadBigEndian(source, layerInfoLength) ||
-        !LayerSectionFramingAccepted(sectionLength, layerInfoLength)) {
+    ByteCursor cursor(source, source.GetPosition());
+    uint64_t sectionLength = 0;
+    uint64_t layerInfoLength = 0;
+    if (!cursor.ReadLength(version, sectionLength) || !cursor.ReadLength(version, layerInfoLength) ||
+        !LayerSectionFramingAccepted(version, sectionLength, layerInfoLength)) {
         return false;
     }
-    const uint64_t endBound = source.GetPosition() + layerInfoLength;
+    const uint64_t sectionStart = cursor.Position() - LengthFieldBytes(version);
+    const uint64_t endBound = SaturatingAdd(cursor.Position(), layerInfoLength);
+    sectionEnd = SaturatingAdd(sectionStart, sectionLength);
     CLayerArray layers;
-    if (!ParseLayerRecords(document, endBound, layers) || layers.empty()) {
+    source.Seek(static_cast<int64_t>(cursor.Position()), CFileEx::Begin);
+    if (!ParseLayerRecords(document, version, endBound, layers) || layers.empty()) {
         return false;
     }
-    ReadLayerChannelData(document, layers);
+    ReadLayerChannelData(document, version, layers);
     if (evidence != nullptr) {
         *evidence = LayerEvidence(layers, 0);
     }

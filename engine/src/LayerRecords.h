@@ -22,11 +22,12 @@ struct ChannelSource {
     Kind kind = Kind::Fill;
     uint64_t dataPosition = 0;  // just after the compression code
     uint64_t streamLength = 0;  // Zip kinds only
+    FormatVersion version = FormatVersion::Classic;  // Rle: the width of the byte counts
 };
 
 struct CChannel {
     int16_t id = 0;             // 0.. colour and alpha, -1 transparency, -2 user mask
-    uint32_t dataLength = 0;    // as stored, including the 2-byte compression code
+    uint64_t dataLength = 0;    // as stored, including the 2-byte compression code
     ChannelSource source;       // filled by ReadLayerChannelData
 };
 
@@ -43,17 +44,18 @@ struct CLayer {
 
 using CLayerArray = std::vector<CLayer>;
 
-// Parses the layer records at the source's position. Every field must be read
-// whole and end at or before `endBound`. On success `layers` holds every record
-// in file order and the source is where the channel data begins.
-bool ParseLayerRecords(CPSDFile& document, uint64_t endBound, CLayerArray& layers);
+// Parses the layer records of `version` at the source's position. Every field
+// must be read whole and end at or before `endBound`. On success `layers`
+// holds every record in file order and the source is where the channel data begins.
+bool ParseLayerRecords(CPSDFile& document, FormatVersion version, uint64_t endBound, CLayerArray& layers);
 
-// Tests for a layer section at the source's position. When it is accepted,
-// writes every valid layer (and its transparency mask) and returns true, with
-// the section length as read and the number of layer files written.
+// Tests for a layer section of `version` at the source's position. When it
+// is accepted, writes every valid layer (and its transparency mask) and
+// returns true, with the position where the section ends as its length says
+// (saturated) and the number of layer files written.
 // `evidence`, when given, receives what the layers say of the document's properties.
 struct PropertyEvidence;
-bool RecoverLayerSection(CPSDFile& document, uint32_t& sectionLength, uint32_t& layerFilesWritten,
-                         PropertyEvidence* evidence = nullptr);
+bool RecoverLayerSection(CPSDFile& document, FormatVersion version, uint64_t& sectionEnd,
+                         uint32_t& layerFilesWritten, PropertyEvidence* evidence = nullptr);
 
 }  // namespace tessel

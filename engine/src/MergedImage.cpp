@@ -1,9 +1,10 @@
 #include "MergedImage.h"
 
-#include "BigEndian.h"
+#include "ByteCursor.h"
 #include "ChannelData.h"
 #include "PathHelpers.h"
 #include "PsdWriter.h"
+#include "Saturating.h"
 #include "ZipChannel.h"
 
 namespace tessel {
@@ -16,12 +17,6 @@ enum Compression : uint16_t { kRaw = 0, kRle = 1, kZip = 2, kZipPredicted = 3 };
 
 // Up to the end of the file, wherever that is.
 constexpr uint64_t kRestOfFile = UINT64_MAX;
-
-uint64_t SaturatingMultiply(uint64_t a, uint64_t b)
-{
-    uint64_t product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
-}
 
 // Editors and file managers recognise a found image by its extension, also
 // when the source was a disk image.
@@ -58,7 +53,7 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath, co
     CFileEx& source = document.Source();
     const uint64_t start = source.GetPosition();
     uint16_t compression = 0;
-    if (!ReadBigEndian(source, compression)) {
+    if (!ByteCursor(source, start).Read(compression)) {
         return false;
     }
     const uint64_t rowLength = RowLength(properties.columns, properties.depth);

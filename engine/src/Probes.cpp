@@ -1,6 +1,6 @@
 #include "Probes.h"
 
-#include "BigEndian.h"
+#include "ByteCursor.h"
 #include "ColorModeData.h"
 #include "MergedImage.h"
 #include "PropertyRecovery.h"
@@ -59,11 +59,12 @@ uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u1
 bool SkipSection(CPSDFile& document)
 {
     CFileEx& source = document.Source();
+    ByteCursor cursor(source, source.GetPosition());
     uint32_t length = 0;
-    if (!ReadBigEndian(source, length)) {
+    if (!cursor.Read(length)) {
         return false;
     }
-    source.Seek(static_cast<int64_t>(source.GetPosition() + length), CFileEx::Begin);
+    source.Seek(static_cast<int64_t>(cursor.Position() + length), CFileEx::Begin);
     return true;
 }
 
@@ -86,16 +87,16 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
     //    is read at the block's depth and followed by the rest of the blocks.
     uint32_t layerFiles = 0;
     uint64_t imageData = 0;
-    uint32_t sectionLength = 0;
+    uint64_t sectionEnd = 0;
     PropertyEvidence evidence;
     if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles, evidence)) {
         filesWritten += layerFiles;
         source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
         filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &evidence);
     } else if (source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-               RecoverLayerSection(document, sectionLength, layerFiles, &evidence)) {
+               RecoverLayerSection(document, FormatVersion::Classic, sectionEnd, layerFiles, &evidence)) {
         filesWritten += layerFiles;
-        source.Seek(static_cast<int64_t>(position + 4 + sectionLength), CFileEx::Begin);
+        source.Seek(static_cast<int64_t>(sectionEnd), CFileEx::Begin);
         filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &evidence);
     }
 

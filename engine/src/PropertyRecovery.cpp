@@ -1,6 +1,6 @@
 #include "PropertyRecovery.h"
 
-#include "BigEndian.h"
+#include "ByteCursor.h"
 #include "ChannelData.h"
 #include "Header.h"
 
@@ -63,16 +63,14 @@ bool DataEndsThere(CFileEx& source, uint64_t dataStart, uint64_t bytes)
     if (source.GetLength() != 0 && end == source.GetLength()) {
         return true;
     }
-    uint8_t signature[4];
-    source.Seek(static_cast<int64_t>(end), CFileEx::Begin);
-    return source.Read(signature, 4) == 4 && std::memcmp(signature, "8BPS", 4) == 0;
+    uint32_t signature = 0;
+    return ByteCursor(source, end).Read(signature) && signature == header_layout::kSignature;
 }
 
 // One RLE row at `position` of `count` bytes: its decoded length.
 std::optional<uint64_t> RleRowLength(CFileEx& source, uint64_t position, uint16_t count, uint8_t* scratch)
 {
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    if (source.Read(scratch, count) != count) {
+    if (!ByteCursor(source, position).ReadBytes(scratch, count)) {
         return std::nullopt;
     }
     return PackBitsRowLength(scratch, count);
@@ -87,7 +85,7 @@ bool RleTableReads(CFileEx& source, uint64_t position, uint64_t rows, uint64_t r
     ByteCountTable table(source, position + 2, rows);
     uint64_t dataPosition = position + 2 + 2 * rows;
     for (uint64_t r = 0; r < rows; ++r) {
-        const uint16_t count = table.At(r);
+        const auto count = static_cast<uint16_t>(table.At(r));  // a version 1 table: 2-byte counts
         parsed += count;
         const std::optional<uint64_t> length = RleRowLength(source, dataPosition, count, scratch);
         if (!length || *length != rowLength) {
@@ -107,9 +105,9 @@ bool FindRleShape(CFileEx& source, uint64_t position, const std::vector<uint64_t
     // they are read once; a table length is then tested on the first rows at
     // the data start it implies, and verified whole only when they read.
     uint16_t firstCounts[kQuickRows] = {};
-    source.Seek(static_cast<int64_t>(position + 2), CFileEx::Begin);
+    ByteCursor table(source, position + 2);
     for (uint16_t& count : firstCounts) {
-        if (!ReadBigEndian(source, count)) {
+        if (!table.Read(count)) {
             return false;
         }
     }
@@ -165,12 +163,12 @@ uint64_t InflatedLength(CFileEx& source, uint64_t position, uint64_t limit)
     constexpr size_t kChunk = 1 << 16;
     const auto input = std::make_unique<uint8_t[]>(kChunk);
     const auto output = std::make_unique<uint8_t[]>(kChunk);
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+    ByteCursor data(source, position);
     uint64_t total = 0;
     int status = Z_OK;
     while (status == Z_OK && total <= limit) {
         if (stream.avail_in == 0) {
-            const size_t delivered = source.Read(input.get(), kChunk);
+            const size_t delivered = data.ReadUpTo(input.get(), kChunk);
             if (delivered == 0) {
                 break;
             }
@@ -272,21 +270,21 @@ std::optional<std::pair<uint32_t, uint32_t>> FactorPixels(uint64_t pixels, const
 std::optional<uint64_t> PackBitsRowLength(const uint8_t* data, size_t count)
 {
     uint64_t length = 0;
-    size_t i = 0;
-    while (i < count) {
-        const uint8_t c = data[i];
+    ByteCursor packed(data, count);
+    uint8_t c = 0;
+    while (packed.Read(c)) {
+        // A run that the data does not hold whole spoils the row.
         if (c < 0x80) {
-            i += c + 2u;
+            if (!packed.Skip(c + 1u)) {
+                return std::nullopt;
+            }
             length += c + 1u;
         } else if (c > 0x80) {
-            i += 2;
+            if (!packed.Skip(1)) {
+                return std::nullopt;
+            }
             length += 257u - c;
-        } else {
-            ++i;
         }
-    }
-    if (i != count) {
-        return std::nullopt;
     }
     return length;
 }
@@ -348,8 +346,7 @@ std::optional<ImageProperties> RecoverImageProperties(CFileEx& source, uint64_t 
     //    (depth, channels, canvas size), then sizes derived from the data.
     // 3. The first candidate the data confirms wins.
     DataShape shape;
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    if (!ReadBigEndian(source, shape.compression) || shape.compression > kZipPredicted) {
+    if (!ByteCursor(source, position).Read(shape.compression) || shape.compression > kZipPredicted) {
         return std::nullopt;
     }
 

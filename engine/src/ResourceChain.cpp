@@ -1,6 +1,6 @@
 #include "ResourceChain.h"
 
-#include "BigEndian.h"
+#include "ByteCursor.h"
 
 #include <cstring>
 #include <vector>
@@ -21,38 +21,44 @@ constexpr uint32_t kMaxEmptyLayerSection = 1 << 16;
 bool ReadResourceBlock(CFileEx& source, uint64_t position, uint64_t& end, uint16_t& id)
 {
     uint8_t head[7];  // signature, id, name length
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    if (source.Read(head, sizeof head) != sizeof head || !MayStartResourceBlock(head)) {
+    ByteCursor cursor(source, position);
+    if (!cursor.ReadBytes(head, sizeof head) || !MayStartResourceBlock(head)) {
         return false;
     }
-    id = LoadBigEndian<uint16_t>(head + resource_layout::kId);
+    ByteCursor fields(head, sizeof head);
+    uint32_t signature = 0;
+    uint8_t nameLength = 0;
+    fields.Read(signature);
+    fields.Read(id);
+    fields.Read(nameLength);
     // The name: a length byte and its characters, padded to an even count.
-    const uint64_t nameBytes = (1u + head[6] + 1u) & ~uint64_t{1};
+    const uint64_t nameBytes = (1u + nameLength + 1u) & ~uint64_t{1};
     uint32_t size = 0;
-    source.Seek(static_cast<int64_t>(position + 6 + nameBytes), CFileEx::Begin);
-    if (!ReadBigEndian(source, size)) {
+    cursor = ByteCursor(source, position + 6 + nameBytes);
+    if (!cursor.Read(size)) {
         return false;
     }
-    end = position + 6 + nameBytes + 4 + ((uint64_t{size} + 1) & ~uint64_t{1});
+    end = cursor.Position() + ((uint64_t{size} + 1) & ~uint64_t{1});
     return true;
 }
 
 // The width / height of the thumbnail whose data starts after the block's header.
 double ThumbnailAspect(CFileEx& source, uint64_t blockPosition)
 {
-    uint8_t head[7];
-    source.Seek(static_cast<int64_t>(blockPosition), CFileEx::Begin);
-    if (source.Read(head, sizeof head) != sizeof head) {
+    ByteCursor cursor(source, blockPosition);
+    uint8_t nameLength = 0;
+    if (!cursor.Skip(6) || !cursor.Read(nameLength)) {  // signature, id
         return 0;
     }
-    const uint64_t nameBytes = (1u + head[6] + 1u) & ~uint64_t{1};
-    uint8_t data[12];  // format, width, height
-    source.Seek(static_cast<int64_t>(blockPosition + 6 + nameBytes + 4), CFileEx::Begin);
-    if (source.Read(data, sizeof data) != sizeof data) {
+    const uint64_t nameBytes = (1u + nameLength + 1u) & ~uint64_t{1};
+    // The data: format, width, height.
+    uint32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    cursor = ByteCursor(source, blockPosition + 6 + nameBytes + 4);
+    if (!cursor.Read(format) || !cursor.Read(width) || !cursor.Read(height)) {
         return 0;
     }
-    const uint32_t width = LoadBigEndian<uint32_t>(data + 4);
-    const uint32_t height = LoadBigEndian<uint32_t>(data + 8);
     return width != 0 && height != 0 ? static_cast<double>(width) / height : 0;
 }
 
@@ -67,9 +73,9 @@ bool HoldsNoLayer(CFileEx& source, uint64_t position, uint32_t length)
         return false;
     }
     std::vector<uint8_t> bytes(length);
-    source.Seek(static_cast<int64_t>(position + 4), CFileEx::Begin);
-    const size_t delivered = source.Read(bytes.data(), length);
-    if (delivered < 4 || LoadBigEndian<uint32_t>(bytes.data()) != 0) {
+    const size_t delivered = ByteCursor(source, position + 4).ReadUpTo(bytes.data(), length);
+    uint32_t layerInfoLength = 0;
+    if (!ByteCursor(bytes.data(), delivered).Read(layerInfoLength) || layerInfoLength != 0) {
         return false;
     }
     for (size_t i = 0; i + 4 <= delivered; ++i) {
@@ -98,14 +104,12 @@ bool FindImageDataAfterResources(CFileEx& source, uint64_t position, uint64_t& i
         return false;
     }
     uint32_t layerSectionLength = 0;
-    source.Seek(static_cast<int64_t>(end), CFileEx::Begin);
-    if (!ReadBigEndian(source, layerSectionLength) || !HoldsNoLayer(source, end, layerSectionLength)) {
+    if (!ByteCursor(source, end).Read(layerSectionLength) || !HoldsNoLayer(source, end, layerSectionLength)) {
         return false;
     }
     imageData = end + 4 + layerSectionLength;
     uint16_t compression = 0;
-    source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
-    return ReadBigEndian(source, compression) && compression <= 3;
+    return ByteCursor(source, imageData).Read(compression) && compression <= 3;
 }
 
 }  // namespace tessel

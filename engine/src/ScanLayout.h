@@ -4,11 +4,10 @@
 // candidate tests are built from the same ones, so the two cannot drift apart.
 #pragma once
 
-#include "BigEndian.h"
+#include "ByteCursor.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace tessel {
@@ -17,15 +16,11 @@ namespace tessel {
 constexpr uint32_t kMaxImageSide = 300000;
 constexpr uint16_t kMaxChannels = 24;
 
-// The file header: "8BPS", version 1, 6 reserved bytes, then the image properties.
+// The file header: "8BPS", the version, 6 reserved bytes, then the image
+// properties: channels (2), rows (4), columns (4), depth (2), mode (2).
 namespace header_layout {
 constexpr uint32_t kSignature = 0x38425053;  // "8BPS"
-constexpr size_t kVersion = 4;
-constexpr size_t kChannels = 12;
-constexpr size_t kRows = 14;
-constexpr size_t kColumns = 18;
-constexpr size_t kDepth = 22;
-constexpr size_t kMode = 24;
+constexpr size_t kReserved = 6;
 constexpr size_t kLength = 26;
 }  // namespace header_layout
 
@@ -33,23 +28,31 @@ constexpr uint32_t kHeaderLength = header_layout::kLength;
 
 // A layer and mask information section, up to its first layer record's
 // blend-mode signature: section length, layer info length, layer count, then
-// the record: rectangle, channel count, 6 bytes per channel, "8BIM".
+// the record: rectangle, channel count, an id and a data length per channel,
+// "8BIM". The lengths are as wide as the format version says.
 namespace section_layout {
-constexpr size_t kSectionLength = 0;
-constexpr size_t kLayerInfoLength = 4;
-constexpr size_t kLayerCount = 8;
-constexpr size_t kFirstRecord = 10;
-constexpr size_t kRecordChannelCount = 16;  // after top, left, bottom, right
-constexpr size_t kChannelEntryLength = 6;   // id (2) and data length (4)
-constexpr size_t kFirstChannelCount = kFirstRecord + kRecordChannelCount;
-constexpr size_t kFirstChannelEntries = kFirstChannelCount + 2;
+constexpr size_t kLayerCount = 2;
+constexpr size_t kRectangle = 16;  // top, left, bottom, right
+constexpr size_t kChannelCount = 2;
+constexpr size_t kChannelId = 2;
 constexpr char kBlendSignature[4] = {'8', 'B', 'I', 'M'};
+// The section length and the layer info length.
+constexpr size_t SectionFraming(FormatVersion version) { return 2 * LengthFieldBytes(version); }
+// A tagged block's key and length, standing where the section framing would.
+constexpr size_t TaggedFraming(FormatVersion version) { return 4 + LengthFieldBytes(version); }
+constexpr size_t ChannelEntry(FormatVersion version) { return kChannelId + LengthFieldBytes(version); }
+// Where the first record's channel count lies behind framing of `framing` bytes.
+constexpr size_t FirstChannelCount(size_t framing) { return framing + kLayerCount + kRectangle; }
 // The farthest byte the first record's signature can end at.
-constexpr size_t kFirstRecordEndMax = kFirstChannelEntries + kMaxChannels * kChannelEntryLength + 4;
+constexpr size_t FirstRecordEndMax(size_t framing, FormatVersion version)
+{
+    return FirstChannelCount(framing) + kChannelCount + kMaxChannels * ChannelEntry(version) + 4;
+}
 }  // namespace section_layout
 
 // Bytes that the in-memory candidate tests need from a position on.
-constexpr size_t kQuickTestWindow = section_layout::kFirstRecordEndMax;
+constexpr size_t kQuickTestWindow =
+    section_layout::FirstRecordEndMax(section_layout::SectionFraming(FormatVersion::Classic), FormatVersion::Classic);
 static_assert(kQuickTestWindow >= header_layout::kLength);
 
 struct ImageProperties {
@@ -68,52 +71,58 @@ inline bool IsAcceptedMode(uint16_t mode) { return mode <= 4 || mode == 7 || mod
 // them); nothing when the header is refused. The reserved bytes are not checked.
 inline std::optional<ImageProperties> ParseHeader(const uint8_t* bytes)
 {
-    using namespace header_layout;
-    if (LoadBigEndian<uint32_t>(bytes) != kSignature || LoadBigEndian<uint16_t>(bytes + kVersion) != 1) {
+    ByteCursor cursor(bytes, kHeaderLength);
+    uint32_t signature = 0;
+    uint16_t version = 0;
+    ImageProperties header{};
+    if (!cursor.Read(signature) || signature != header_layout::kSignature || !cursor.Read(version) ||
+        version != static_cast<uint16_t>(FormatVersion::Classic) || !cursor.Skip(header_layout::kReserved) ||
+        !cursor.Read(header.channels) || !cursor.Read(header.rows) || !cursor.Read(header.columns) ||
+        !cursor.Read(header.depth) || !cursor.Read(header.mode)) {
         return std::nullopt;
     }
-    const ImageProperties header{
-        .channels = LoadBigEndian<uint16_t>(bytes + kChannels),
-        .rows = LoadBigEndian<uint32_t>(bytes + kRows),
-        .columns = LoadBigEndian<uint32_t>(bytes + kColumns),
-        .depth = LoadBigEndian<uint16_t>(bytes + kDepth),
-        .mode = LoadBigEndian<uint16_t>(bytes + kMode),
-    };
     const bool accepted = header.channels >= 1 && header.channels <= kMaxChannels && header.rows >= 1 &&
                           header.rows <= kMaxImageSide && header.columns >= 1 && header.columns <= kMaxImageSide &&
                           IsAcceptedDepth(header.depth) && IsAcceptedMode(header.mode);
     return accepted ? std::optional(header) : std::nullopt;
 }
 
-inline bool LayerSectionFramingAccepted(uint32_t sectionLength, uint32_t layerInfoLength)
+// A section length and a layer info length that may frame a layer section.
+inline bool LayerSectionFramingAccepted(FormatVersion version, uint64_t sectionLength, uint64_t layerInfoLength)
 {
-    // Both compared as 32-bit values, the sum included.
-    return sectionLength != 0 && layerInfoLength != 0 && layerInfoLength <= sectionLength &&
-           static_cast<uint32_t>(layerInfoLength + 4) <= sectionLength;
-}
-
-// The first layer record as seen from where its section starts: a nonzero
-// layer count, at most kMaxChannels channels, and the blend-mode signature
-// after the channel entries.
-inline bool FirstLayerRecordMayParse(const uint8_t* bytes)
-{
-    using namespace section_layout;
-    if (LoadBigEndian<uint16_t>(bytes + kLayerCount) == 0) {
-        return false;
+    if (version == FormatVersion::Classic) {
+        // Both compared as 32-bit values, the sum included.
+        const auto section = static_cast<uint32_t>(sectionLength);
+        const auto layerInfo = static_cast<uint32_t>(layerInfoLength);
+        return section != 0 && layerInfo != 0 && layerInfo <= section && static_cast<uint32_t>(layerInfo + 4) <= section;
     }
-    const uint16_t channels = LoadBigEndian<uint16_t>(bytes + kFirstChannelCount);
-    return channels <= kMaxChannels &&
-           std::memcmp(bytes + kFirstChannelEntries + channels * kChannelEntryLength, kBlendSignature, 4) == 0;
+    // The section holds the layer info and its 8-byte length.
+    return layerInfoLength != 0 && sectionLength >= 8 && layerInfoLength <= sectionLength - 8;
 }
 
-// False when the layer section probe must refuse a section starting at
-// `bytes` (kQuickTestWindow of them).
-inline bool MayStartLayerSection(const uint8_t* bytes)
+// The first layer record, read from just after the section's framing: a
+// nonzero layer count, at most kMaxChannels channels, and the blend-mode
+// signature after the channel entries.
+inline bool FirstLayerRecordMayParse(ByteCursor& cursor, FormatVersion version)
 {
     using namespace section_layout;
-    return LayerSectionFramingAccepted(LoadBigEndian<uint32_t>(bytes + kSectionLength),
-                                       LoadBigEndian<uint32_t>(bytes + kLayerInfoLength)) &&
-           FirstLayerRecordMayParse(bytes);
+    uint16_t layerCount = 0;
+    uint16_t channels = 0;
+    return cursor.Read(layerCount) && layerCount != 0 && cursor.Skip(kRectangle) && cursor.Read(channels) &&
+           channels <= kMaxChannels && cursor.Skip(channels * ChannelEntry(version)) &&
+           cursor.ReadMatches(kBlendSignature, sizeof kBlendSignature);
+}
+
+// False when the layer section probe must refuse a section of `version`
+// starting at `bytes` (kQuickTestWindow of them).
+inline bool MayStartLayerSection(const uint8_t* bytes, FormatVersion version)
+{
+    ByteCursor cursor(bytes, kQuickTestWindow);
+    uint64_t sectionLength = 0;
+    uint64_t layerInfoLength = 0;
+    return cursor.ReadLength(version, sectionLength) && cursor.ReadLength(version, layerInfoLength) &&
+           LayerSectionFramingAccepted(version, sectionLength, layerInfoLength) &&
+           FirstLayerRecordMayParse(cursor, version);
 }
 
 // The keys of the tagged blocks that hold the layer section of 16- and
@@ -123,14 +132,16 @@ inline bool IsTaggedLayerKey(const uint8_t* bytes)
     return std::memcmp(bytes, "Lr16", 4) == 0 || std::memcmp(bytes, "Lr32", 4) == 0;
 }
 
-// False when the tagged layer section probe must refuse a block whose key
-// starts at `bytes` (kQuickTestWindow of them): the key stands where a
-// section length would, the block length where a layer info length would.
-inline bool MayStartTaggedLayerSection(const uint8_t* bytes)
+// False when the tagged layer section probe must refuse a block of
+// `version` whose key starts at `bytes` (kQuickTestWindow of them): the key
+// stands where a section length would, the block length after it.
+inline bool MayStartTaggedLayerSection(const uint8_t* bytes, FormatVersion version)
 {
-    using namespace section_layout;
-    return IsTaggedLayerKey(bytes + kSectionLength) && LoadBigEndian<uint32_t>(bytes + kLayerInfoLength) != 0 &&
-           FirstLayerRecordMayParse(bytes);
+    ByteCursor cursor(bytes, kQuickTestWindow);
+    uint8_t key[4];
+    uint64_t blockLength = 0;
+    return cursor.ReadBytes(key, sizeof key) && IsTaggedLayerKey(key) && cursor.ReadLength(version, blockLength) &&
+           blockLength != 0 && FirstLayerRecordMayParse(cursor, version);
 }
 
 // An image resource block: "8BIM", then an id from 1000 to 9999 (image
@@ -139,7 +150,7 @@ inline bool MayStartTaggedLayerSection(const uint8_t* bytes)
 // recovery) starts only at such a block.
 namespace resource_layout {
 constexpr uint32_t kSignature = 0x3842494D;  // "8BIM"
-constexpr size_t kId = 4;
+constexpr size_t kHeadLength = 6;  // signature and id
 constexpr uint16_t kFirstId = 1000;
 constexpr uint16_t kLastId = 9999;
 }  // namespace resource_layout
@@ -147,8 +158,10 @@ constexpr uint16_t kLastId = 9999;
 inline bool MayStartResourceBlock(const uint8_t* bytes)
 {
     using namespace resource_layout;
-    const uint16_t id = LoadBigEndian<uint16_t>(bytes + kId);
-    return LoadBigEndian<uint32_t>(bytes) == kSignature && id >= kFirstId && id <= kLastId;
+    ByteCursor cursor(bytes, kHeadLength);
+    uint32_t signature = 0;
+    uint16_t id = 0;
+    return cursor.Read(signature) && signature == kSignature && cursor.Read(id) && id >= kFirstId && id <= kLastId;
 }
 
 // False when no probe can accept a structure starting at `bytes`
@@ -157,8 +170,8 @@ inline bool MayStartResourceBlock(const uint8_t* bytes)
 // that accepts more, must widen this test (and PassesByteFilter) first.
 inline bool MayStartStructure(const uint8_t* bytes)
 {
-    return ParseHeader(bytes).has_value() || MayStartLayerSection(bytes) || MayStartTaggedLayerSection(bytes) ||
-           MayStartResourceBlock(bytes);
+    return ParseHeader(bytes).has_value() || MayStartLayerSection(bytes, FormatVersion::Classic) ||
+           MayStartTaggedLayerSection(bytes, FormatVersion::Classic) || MayStartResourceBlock(bytes);
 }
 
 }  // namespace tessel

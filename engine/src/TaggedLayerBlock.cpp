@@ -1,5 +1,7 @@
 #include "TaggedLayerBlock.h"
 
+#include "ByteCursor.h"
+
 #include "ChannelData.h"
 #include "LayerRecords.h"
 #include "PropertyRecovery.h"
@@ -29,16 +31,14 @@ uint64_t RoundUp(uint64_t value, uint64_t multiple) { return (value + multiple -
 bool HasTaggedBlockSignature(CFileEx& source, uint64_t position)
 {
     uint8_t signature[4];
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    return source.Read(signature, 4) == 4 &&
+    return ByteCursor(source, position).ReadBytes(signature, sizeof signature) &&
            (std::memcmp(signature, "8BIM", 4) == 0 || std::memcmp(signature, "8B64", 4) == 0);
 }
 
 bool HasCompressionCode(CFileEx& source, uint64_t position)
 {
     uint16_t code = 0;
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-    return ReadBigEndian(source, code) && code <= 3;
+    return ByteCursor(source, position).Read(code) && code <= 3;
 }
 
 // Where the chain of tagged blocks that continues after the block whose data
@@ -66,8 +66,7 @@ uint64_t EndOfTaggedBlocks(CFileEx& source, uint64_t dataStart, uint64_t length)
             return ends[0];
         }
         uint32_t nextLength = 0;
-        source.Seek(static_cast<int64_t>(*next + 8), CFileEx::Begin);
-        if (!ReadBigEndian(source, nextLength)) {
+        if (!ByteCursor(source, *next + 8).Read(nextLength)) {
             return *next;
         }
         dataStart = *next + kTaggedBlockHeader;
@@ -88,19 +87,20 @@ bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_
     if (keyPosition < 4) {
         return false;
     }
-    source.Seek(static_cast<int64_t>(keyPosition - 4), CFileEx::Begin);
-    if (source.Read(header, sizeof header) != sizeof header || !IsLayerBlockHeader(header) ||
-        !ReadBigEndian(source, length) || length == 0) {
+    ByteCursor cursor(source, keyPosition - 4);
+    if (!cursor.ReadBytes(header, sizeof header) || !IsLayerBlockHeader(header) || !cursor.Read(length) ||
+        length == 0) {
         return false;
     }
-    const uint64_t dataStart = source.GetPosition();
+    const uint64_t dataStart = cursor.Position();
     // The block's data is a layer info without its own length field.
     CLayerArray layers;
-    if (!ParseLayerRecords(document, dataStart + length, layers) || layers.empty()) {
+    source.Seek(static_cast<int64_t>(dataStart), CFileEx::Begin);
+    if (!ParseLayerRecords(document, FormatVersion::Classic, dataStart + length, layers) || layers.empty()) {
         return false;
     }
     const uint16_t depth = header[6] == '1' ? 16 : 32;
-    ReadLayerChannelData(document, layers);
+    ReadLayerChannelData(document, FormatVersion::Classic, layers);
     evidence = LayerEvidence(layers, depth);
     layerFilesWritten = WriteLayerFiles(document, layers, depth);
     imageDataPosition = EndOfTaggedBlocks(source, dataStart, length);

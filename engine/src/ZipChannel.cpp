@@ -1,5 +1,7 @@
 #include "ZipChannel.h"
 
+#include "ByteCursor.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -100,10 +102,10 @@ void InflateRows(CFileEx& source, uint64_t position, uint64_t streamLength, uint
     uint64_t rowsDone = 0;
     uint64_t rowFilled = 0;
     bool streamUsable = true;
-    source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+    ByteCursor data(source, position);
     while (rowsDone < rows && streamUsable) {
         if (stream.avail_in == 0 && inputLeft != 0) {
-            const size_t delivered = source.Read(input.get(), std::min<uint64_t>(inputLeft, kInputChunk));
+            const size_t delivered = data.ReadUpTo(input.get(), std::min<uint64_t>(inputLeft, kInputChunk));
             inputLeft = delivered == 0 ? 0 : inputLeft - delivered;
             stream.next_in = input.get();
             stream.avail_in = static_cast<uInt>(delivered);

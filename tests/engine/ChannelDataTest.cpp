@@ -52,7 +52,8 @@ TEST(DecodeRleRow, ToleranceRules)
         std::optional<FileException> error;
         ASSERT_TRUE(source.Open(ToUtf16(dir / "row"), error));
         MemorySink sink;
-        EXPECT_EQ(DecodeRleRow(c.rowLength, source, sink, c.byteCount), c.expectedWhole) << c.name;
+        ByteCursor data(source, 0);
+        EXPECT_EQ(DecodeRleRow(c.rowLength, data, sink, c.byteCount), c.expectedWhole) << c.name;
         EXPECT_EQ(sink.Bytes(), c.expectedRow) << c.name;
     }
 }

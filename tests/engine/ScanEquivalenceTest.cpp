@@ -238,7 +238,8 @@ TEST(CandidateSearch, FindsExactlyThePositionsThatMayStartAStructure)
     const Bytes section = BuildLayerSection(LayeredDocument(2));
     const Bytes tagged = BuildDocument(TaggedDocument());
     Bytes zeroCount = section;
-    zeroCount[section_layout::kLayerCount] = zeroCount[section_layout::kLayerCount + 1] = 0;
+    const size_t layerCount = section_layout::SectionFraming(FormatVersion::Classic);
+    zeroCount[layerCount] = zeroCount[layerCount + 1] = 0;
     Bytes signatures(64 * 26, 0);
     for (size_t at = 0; at < signatures.size(); at += 26) {
         Place(signatures, at, {'8', 'B', 'P', 'S'});
