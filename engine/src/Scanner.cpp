@@ -3,49 +3,21 @@
 #include "CandidateSearch.h"
 #include "ProgressMeter.h"
 #include "Probes.h"
+#include "SearchAhead.h"
+#include "ScanWindow.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <memory>
 
 namespace tessel {
 namespace {
 
 // Per-byte mode reads as much ahead as the reader's buffers hold, so a source
 // that shrinks while it is scanned is scanned no farther past its new end
-// than before. Coarse mode reads in larger pieces that still fit the cache.
+// than before. Coarse mode reads and searches ahead on two threads, in larger
+// pieces that still fit the cache.
 constexpr size_t kPerByteWindow = CFileEx::kBufferSize;
 constexpr size_t kCoarseWindow = 256 * 1024;
-
-// Source bytes in memory from one position on, so that the candidate search
-// can test every position whose kQuickTestWindow bytes were read. Past the
-// end of the file the window holds zeros: the in-memory tests only look at
-// bytes a probe would have to read to accept a position, so a position whose
-// structure would need bytes past the end is still refused, as by the probes.
-class Window {
-public:
-    explicit Window(size_t positions)
-        : capacity_(positions + kQuickTestWindow - 1), bytes_(new uint8_t[capacity_ + kQuickTestWindow - 1])
-    {
-    }
-    // Reads from `position`; returns how many positions from there can be
-    // tested in memory, 0 at the end of the file.
-    size_t Load(CFileEx& source, uint64_t position)
-    {
-        const size_t delivered = source.ReadAt(position, bytes_.get(), capacity_);
-        if (delivered == capacity_) {
-            return delivered - (kQuickTestWindow - 1);
-        }
-        std::memset(bytes_.get() + delivered, 0, kQuickTestWindow - 1);
-        return delivered;
-    }
-    const uint8_t* Bytes() const { return bytes_.get(); }
-
-private:
-    size_t capacity_;
-    std::unique_ptr<uint8_t[]> bytes_;
-};
 
 class Scan {
 public:
@@ -91,7 +63,7 @@ void Scan::PerByte()
             communicator.Send(TESSEL_MSG_PROGRESS, reinterpret_cast<uintptr_t>(&percentage));
         }
     };
-    Window window(kPerByteWindow);
+    ScanWindow window(kPerByteWindow);
     uint64_t position = 0;
     for (;;) {
         const size_t testable = window.Load(source_, position);
@@ -154,26 +126,48 @@ private:
     uint8_t sent_ = 0;  // the frame's first message
 };
 
+// The candidates of a window in order: those the search found ahead, then a
+// search of the positions it left.
+class WindowCandidates {
+public:
+    explicit WindowCandidates(const SearchAhead::Window& window) : window_(window) {}
+    // The first candidate in [from, end), or `end`; `from` does not decrease
+    // and lies past the previous candidate.
+    size_t Next(size_t from, size_t end)
+    {
+        const std::vector<uint32_t>& found = *window_.candidates;
+        if (next_ < found.size()) {
+            if (found[next_] >= end) {
+                return end;
+            }
+            return found[next_++];
+        }
+        from = std::max(from, window_.searchedTo);
+        return from < end ? NextCandidate(window_.bytes, from, end) : end;
+    }
+
+private:
+    const SearchAhead::Window& window_;
+    size_t next_ = 0;
+};
+
 void Scan::Coarse()
 {
     const CCommunicator& communicator = document_.Communicator();
     ProgressChanges progress(communicator, source_.GetLength());
     source_.AdviseSequential();
-    Window window(kCoarseWindow);
-    uint64_t position = 0;
-    for (;;) {
-        const size_t testable = window.Load(source_, position);
-        if (testable == 0) {
-            return;
-        }
+    SearchAhead search(source_, kCoarseWindow);
+    for (uint64_t position = 0;; position += kCoarseWindow) {
+        const SearchAhead::Window window = search.Next();
+        WindowCandidates candidates(window);
         size_t k = 0;
-        while (k < testable) {
+        while (k < window.testable) {
             if (communicator.StopRequested()) {
                 return;
             }
-            const size_t stretchEnd = std::min<size_t>(testable, k + kStopQueryInterval);
+            const size_t stretchEnd = std::min<size_t>(window.testable, k + kStopQueryInterval);
             for (;;) {
-                const size_t candidate = NextCandidate(window.Bytes(), k, stretchEnd);
+                const size_t candidate = candidates.Next(k, stretchEnd);
                 progress.Before(position + candidate);
                 k = candidate;
                 if (candidate == stretchEnd) {
@@ -187,7 +181,9 @@ void Scan::Coarse()
                 progress.Before(position + k);
             }
         }
-        position += testable;
+        if (window.testable < kCoarseWindow) {
+            return;
+        }
     }
 }
 

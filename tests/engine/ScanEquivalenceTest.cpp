@@ -106,6 +106,19 @@ std::vector<std::pair<std::string, Bytes>> DifferentialInputs()
     Place(sparse, 123457, section);
     Place(sparse, 234567, document);
     inputs.emplace_back("sparse", sparse);
+
+    // Valid headers back to back, more in one coarse window than the search
+    // ahead keeps, so the scan searches the rest itself; in the first two
+    // windows, each with a document behind the headers.
+    Bytes headers = RandomBytes(600 * 1024, 13);
+    const Bytes header = FileHeader(3, 4, 4, 8, 3);
+    for (const size_t first : {size_t{100000}, size_t{300000}}) {
+        for (size_t at = first; at < first + 1500 * header.size(); at += header.size()) {
+            Place(headers, at, header);
+        }
+        Place(headers, first + 1500 * header.size() + 5, document);
+    }
+    inputs.emplace_back("headers", headers);
     return inputs;
 }
 
