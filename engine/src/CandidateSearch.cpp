@@ -15,17 +15,28 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
+// For each of 32 positions, whether the 16-bit count at `countAt` is at most kMaxChannels.
+[[gnu::target("avx2")]] inline __m256i FewChannels(const uint8_t* countAt)
+{
+    const __m256i maxChannels = _mm256_set1_epi8(static_cast<char>(kMaxChannels));
+    const __m256i low = Load32(countAt + 1);
+    return _mm256_and_si256(_mm256_cmpeq_epi8(Load32(countAt), _mm256_setzero_si256()),
+                            _mm256_cmpeq_epi8(_mm256_min_epu8(low, maxChannels), low));
+}
+
 // PassesByteFilter for 32 positions per step, then MayStartStructure for each
-// position that passed. The loads reach 58 bytes past a step's first
+// position that passed. The loads reach 66 bytes past a step's first
 // position, within the kQuickTestWindow bytes that follow every position
 // before `end`.
 [[gnu::target("avx2")]] size_t NextCandidateAvx2(const uint8_t* bytes, size_t from, size_t end)
 {
-    constexpr size_t count = section_layout::FirstChannelCount(section_layout::SectionFraming(FormatVersion::Classic));
+    using namespace section_layout;
+    constexpr size_t count = FirstChannelCount(SectionFraming(FormatVersion::Classic));
+    constexpr size_t largeLayerCount = SectionFraming(FormatVersion::Large);
+    constexpr size_t largeCount = FirstChannelCount(SectionFraming(FormatVersion::Large));
     static_assert(kMaxChannels < 256, "the channel count's high byte must be 0");
-    static_assert(count + 1 + 31 < kQuickTestWindow);
+    static_assert(largeCount + 1 + 31 < kQuickTestWindow);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i maxChannels = _mm256_set1_epi8(static_cast<char>(kMaxChannels));
     for (size_t i = from; i < end; i += 32) {
         const uint8_t* at = bytes + i;
         const __m256i b0 = Load32(at);
@@ -41,11 +52,15 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
                                              _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('M')))));
         const __m256i lengthZero =
             _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(b0, b1), _mm256_or_si256(b2, b3)), zero);
-        const __m256i high = Load32(at + count);
-        const __m256i low = Load32(at + count + 1);
-        const __m256i fewChannels = _mm256_and_si256(_mm256_cmpeq_epi8(high, zero),
-                                                     _mm256_cmpeq_epi8(_mm256_min_epu8(low, maxChannels), low));
-        const __m256i pass = _mm256_or_si256(signature, _mm256_andnot_si256(lengthZero, fewChannels));
+        const __m256i section = _mm256_andnot_si256(lengthZero, FewChannels(at + count));
+        // Version 2 lengths: a nonzero layer count, or an "Lr16"/"Lr32" key.
+        const __m256i layerCountZero = _mm256_cmpeq_epi8(
+            _mm256_or_si256(Load32(at + largeLayerCount), Load32(at + largeLayerCount + 1)), zero);
+        const __m256i largeSection = _mm256_andnot_si256(layerCountZero, FewChannels(at + largeCount));
+        const __m256i largeTagged =
+            _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('L')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('r')));
+        const __m256i pass =
+            _mm256_or_si256(_mm256_or_si256(signature, section), _mm256_or_si256(largeSection, largeTagged));
         uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(pass));
         if (end - i < 32) {
             mask &= (1u << (end - i)) - 1;

@@ -10,20 +10,26 @@
 
 namespace tessel {
 
-// The byte tests: the header or resource block signature, or a nonzero
-// section length (or tagged block key) with a first layer record of at most
-// kMaxChannels channels. Every position where MayStartStructure holds passes them.
+// The byte tests: the header or resource block signature; a nonzero section
+// length (or tagged block key) with a first layer record of at most
+// kMaxChannels channels; with version 2 lengths, a nonzero layer count with
+// such a record, or the start of an "Lr16"/"Lr32" key. Every position where
+// MayStartStructure holds passes them.
 inline bool PassesByteFilter(const uint8_t* bytes)
 {
-    constexpr size_t count = section_layout::FirstChannelCount(section_layout::SectionFraming(FormatVersion::Classic));
+    using namespace section_layout;
+    constexpr size_t count = FirstChannelCount(SectionFraming(FormatVersion::Classic));
+    constexpr size_t largeLayerCount = SectionFraming(FormatVersion::Large);
+    constexpr size_t largeCount = FirstChannelCount(SectionFraming(FormatVersion::Large));
+    const auto fewChannels = [bytes](size_t at) { return bytes[at] == 0 && bytes[at + 1] <= kMaxChannels; };
     ByteCursor cursor(bytes, kQuickTestWindow);
     uint32_t first = 0;
-    uint16_t channels = 0;
     cursor.Read(first);
     const bool signature = first == header_layout::kSignature || first == resource_layout::kSignature;
-    const bool section = first != 0 && cursor.Skip(count - sizeof first) && cursor.Read(channels) &&
-                         channels <= kMaxChannels;
-    return signature || section;
+    const bool section = first != 0 && fewChannels(count);
+    const bool largeSection = (bytes[largeLayerCount] | bytes[largeLayerCount + 1]) != 0 && fewChannels(largeCount);
+    const bool largeTagged = bytes[0] == 'L' && bytes[1] == 'r';
+    return signature || section || largeSection || largeTagged;
 }
 
 // The first index in [from, end) whose position may start a structure

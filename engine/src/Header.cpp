@@ -10,13 +10,15 @@ bool RecognizeHeader(CPSDFile& document)
     if (!cursor.ReadBytes(bytes, sizeof bytes)) {
         return false;
     }
-    const std::optional<ImageProperties> header = ParseHeader(bytes);
-    if (header) {
-        document.properties = *header;
-        document.propertiesFromHeader = true;
-        document.headerPending = true;
+    const std::optional<HeaderFields> header = ParseHeader(bytes);
+    if (!header || (header->version == FormatVersion::Large && !document.Extended())) {
+        return false;
     }
-    return header.has_value();
+    document.properties = header->properties;
+    document.headerVersion = header->version;
+    document.propertiesFromHeader = true;
+    document.headerPending = true;
+    return true;
 }
 
 }  // namespace tessel

@@ -18,15 +18,15 @@ enum Compression : uint16_t { kRaw = 0, kRle = 1, kZip = 2, kZipPredicted = 3 };
 // Up to the end of the file, wherever that is.
 constexpr uint64_t kRestOfFile = UINT64_MAX;
 
-// Editors and file managers recognise a found image by its extension, also
-// when the source was a disk image.
-std::u16string WithPsdExtension(const std::u16string& name)
+// Editors and file managers recognise a found image by its extension (".psd",
+// or ".psb" for version 2), also when the source was a disk image.
+std::u16string WithExtension(const std::u16string& name, const std::u16string& wanted)
 {
     std::u16string extension = PathExtension(name);
     for (char16_t& c : extension) {
         c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
     }
-    return extension == u".psd" ? name : PathStem(name) + u".psd";
+    return extension == wanted ? name : PathStem(name) + wanted;
 }
 
 }  // namespace
@@ -42,7 +42,8 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath)
     return RecoverMergedImage(document, sourcePath, document.properties);
 }
 
-bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath, const ImageProperties& properties)
+bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath, const ImageProperties& properties,
+                        FormatVersion version)
 {
     // Plan:
     // 1. Log the attempt, then read the compression code (and check that an
@@ -58,33 +59,35 @@ bool RecoverMergedImage(CPSDFile& document, const std::u16string& sourcePath, co
     }
     const uint64_t rowLength = RowLength(properties.columns, properties.depth);
     const uint64_t tableEntries = static_cast<uint64_t>(properties.channels) * properties.rows;
-    if (compression == kRle && !SourceHolds(source, start + 2, 2 * tableEntries)) {
+    const uint64_t tableBytes = RleCountBytes(version) * tableEntries;
+    if (compression == kRle && !SourceHolds(source, start + 2, tableBytes)) {
         return false;
     }
 
+    const FormatVersion outputVersion = OutputVersion(document, properties.rows, properties.columns);
     const std::u16string name = PathFileName(sourcePath);
-    const std::u16string wanted =
-        MakeNumberedPath(document.OutputFolder() + (document.Extended() ? WithPsdExtension(name) : name));
+    const std::u16string wanted = MakeNumberedPath(
+        document.OutputFolder() + (document.Extended() ? WithExtension(name, OutputExtension(outputVersion)) : name));
     const uint64_t channelBytes = SaturatingMultiply(properties.rows, rowLength);
     const uint64_t imageBytes = SaturatingMultiply(channelBytes, properties.channels);
     const auto file = CreateOutputFile(
-        document, wanted, FlatFileSize(ColorModeDataLength(document, properties.mode), imageBytes));
+        document, wanted, FlatFileSize(outputVersion, ColorModeDataLength(document, properties.mode), imageBytes));
     if (!file) {
         return false;
     }
 
-    WritePsdHeader(*file, properties.channels, properties.depth, properties.rows, properties.columns,
+    WritePsdHeader(*file, outputVersion, properties.channels, properties.depth, properties.rows, properties.columns,
                    properties.mode);
     WriteColorModeData(*file, document, properties.mode);
-    WriteEmptySections(*file);
+    WriteEmptySections(*file, outputVersion);
     file->PutU16(0);
     if (compression == kRaw) {
         CopySourceBytes(source, start + 2, imageBytes, 0xFF, *file);
     } else if (compression == kRle) {
         // Each channel's rows follow the previous channel's, wherever a short
         // read left them.
-        ByteCountTable table(source, start + 2, tableEntries);
-        uint64_t dataPosition = start + 2 + 2 * tableEntries;
+        ByteCountTable table(source, start + 2, tableEntries, version);
+        uint64_t dataPosition = start + 2 + tableBytes;
         for (uint64_t channel = 0; channel < properties.channels; ++channel) {
             DecodeRleRows(source, table, channel * properties.rows, properties.rows, rowLength, dataPosition, *file);
         }

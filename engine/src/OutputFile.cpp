@@ -86,6 +86,12 @@ void COutputFile::PutU32(uint32_t value)
     Put(bytes, sizeof bytes);
 }
 
+void COutputFile::PutU64(uint64_t value)
+{
+    PutU32(static_cast<uint32_t>(value >> 32));
+    PutU32(static_cast<uint32_t>(value));
+}
+
 void COutputFile::FlushBuffer()
 {
     size_t written = 0;

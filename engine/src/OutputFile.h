@@ -48,6 +48,7 @@ public:
     void RepeatTail(uint64_t length, int times);
     void PutU16(uint16_t value);  // big-endian
     void PutU32(uint32_t value);  // big-endian
+    void PutU64(uint64_t value);  // big-endian
     // Writes what is buffered and closes; throws on a failed write.
     void Close();
     const std::u16string& Path() const { return path_; }

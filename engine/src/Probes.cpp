@@ -5,6 +5,7 @@
 #include "MergedImage.h"
 #include "PropertyRecovery.h"
 #include "ResourceChain.h"
+#include "Saturating.h"
 #include "TaggedLayerBlock.h"
 
 namespace tessel {
@@ -17,13 +18,14 @@ constexpr uint64_t kUnconfirmedMark = 1ull << 63;
 
 enum class Unconfirmed { WriteWithCurrentProperties, WriteNothing };
 
-// Recovers the merged image at the image data position the source is at,
-// unless it was recovered from there before. Returns the files written.
-// Reached from layers or resources (`evidence`), with extended recovery and
-// the caller's heuristic option, it takes the properties that its data
-// confirms; without any, it uses the document's or writes nothing.
+// Recovers the merged image of a `version` document at the image data
+// position the source is at, unless it was recovered from there before.
+// Returns the files written. Reached from layers or resources (`evidence`) of
+// a version 1 document, with extended recovery and the caller's heuristic
+// option, it takes the properties that its data confirms; without any, it
+// uses the document's or writes nothing.
 uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u16string& sourcePath,
-                                const PropertyEvidence* evidence = nullptr,
+                                FormatVersion version, const PropertyEvidence* evidence = nullptr,
                                 Unconfirmed unconfirmed = Unconfirmed::WriteWithCurrentProperties)
 {
     CFileEx& source = document.Source();
@@ -32,7 +34,8 @@ uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u1
         return 0;
     }
     ImageProperties properties = document.properties;
-    if (evidence != nullptr && document.Extended() && document.heuristicProperties) {
+    if (evidence != nullptr && document.Extended() && document.heuristicProperties &&
+        version == FormatVersion::Classic) {
         const std::optional<ImageProperties> confirmed =
             done.contains(imageData | kUnconfirmedMark)
                 ? std::nullopt
@@ -46,7 +49,7 @@ uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u1
         properties = confirmed.value_or(properties);
         source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
     }
-    if (!RecoverMergedImage(document, sourcePath, properties)) {
+    if (!RecoverMergedImage(document, sourcePath, properties, version)) {
         return 0;
     }
     document.headerPending = false;
@@ -56,15 +59,16 @@ uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u1
 
 }  // namespace
 
-bool SkipSection(CPSDFile& document)
+bool SkipSection(CPSDFile& document, FormatVersion version)
 {
     CFileEx& source = document.Source();
     ByteCursor cursor(source, source.GetPosition());
-    uint32_t length = 0;
-    if (!cursor.Read(length)) {
+    uint64_t length = 0;
+    if (!cursor.ReadLength(version, length)) {
         return false;
     }
-    source.Seek(static_cast<int64_t>(cursor.Position() + length), CFileEx::Begin);
+    // A version 2 length near 2^64 leads past any file, where nothing is read.
+    source.Seek(static_cast<int64_t>(SaturatingAdd(cursor.Position(), length)), CFileEx::Begin);
     return true;
 }
 
@@ -73,31 +77,40 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
     CFileEx& source = document.Source();
     uint32_t filesWritten = 0;
 
-    // 1. Header, colour mode data, resources and layer section by their lengths.
+    // 1. Header, colour mode data, resources and layer section by their
+    //    lengths; the layer section's is as wide as the header's version says.
     uint32_t colorModeLength = 0;
     if (RecognizeHeader(document) && ReadColorModeData(document, document.properties.mode, colorModeLength)) {
+        const FormatVersion version = document.headerVersion;
         source.Seek(static_cast<int64_t>(position + kHeaderLength + 4 + colorModeLength), CFileEx::Begin);
-        if (SkipSection(document) && SkipSection(document)) {
-            filesWritten += RecoverMergedImageOnce(document, done, sourcePath);
+        if (SkipSection(document, FormatVersion::Classic) && SkipSection(document, version)) {
+            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version);
         }
     }
 
     // 2. A layer and mask information section, followed by the image data.
     //    With extended recovery, a layer section in an "Lr16" or "Lr32" block
-    //    is read at the block's depth and followed by the rest of the blocks.
+    //    is read at the block's depth and followed by the rest of the blocks,
+    //    and where version 1 framing is refused, version 2 framing is tried.
     uint32_t layerFiles = 0;
     uint64_t imageData = 0;
     uint64_t sectionEnd = 0;
     PropertyEvidence evidence;
-    if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles, evidence)) {
+    FormatVersion version = FormatVersion::Classic;
+    const auto layerSection = [&](FormatVersion tried) {
+        version = tried;
+        source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
+        return RecoverLayerSection(document, tried, sectionEnd, layerFiles, &evidence);
+    };
+    if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles, evidence, version)) {
         filesWritten += layerFiles;
         source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
-        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &evidence);
-    } else if (source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
-               RecoverLayerSection(document, FormatVersion::Classic, sectionEnd, layerFiles, &evidence)) {
+        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
+    } else if (layerSection(FormatVersion::Classic) ||
+               (document.Extended() && layerSection(FormatVersion::Large))) {
         filesWritten += layerFiles;
         source.Seek(static_cast<int64_t>(sectionEnd), CFileEx::Begin);
-        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &evidence);
+        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
     }
 
     // 3. With extended recovery and heuristic properties: image resources
@@ -108,7 +121,7 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
         PropertyEvidence resourceEvidence;
         if (FindImageDataAfterResources(source, position, imageData, resourceEvidence)) {
             source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
-            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, &resourceEvidence,
+            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, FormatVersion::Classic, &resourceEvidence,
                                                    Unconfirmed::WriteNothing);
         }
     }

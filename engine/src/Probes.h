@@ -20,9 +20,10 @@ using DoneSet = std::unordered_set<uint64_t>;
 // the number of files written: layer files plus merged images.
 uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, const std::u16string& sourcePath);
 
-// Reads a section length and moves past the section; false when the length
-// cannot be read. Positions beyond the end of the file are accepted.
-bool SkipSection(CPSDFile& document);
+// Reads a section length as wide as `version` says and moves past the
+// section; false when the length cannot be read. Positions beyond the end of
+// the file are accepted.
+bool SkipSection(CPSDFile& document, FormatVersion version);
 
 }  // namespace tessel
 

@@ -46,6 +46,9 @@ public:
     bool Extended() const { return (flags & TESSEL_FLAG_EXTENDED_RECOVERY) != 0; }
     // The caller's "recover image properties heuristically"; acted on with extended recovery only.
     bool heuristicProperties = false;
+    // The format version of the last header recognised: the width of the
+    // lengths and RLE byte counts behind it.
+    FormatVersion headerVersion = FormatVersion::Classic;
     // The properties are those of a recognised header, not the caller's.
     bool propertiesFromHeader = false;
     // A header was recognised and no merged image was written since: what

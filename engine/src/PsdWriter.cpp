@@ -11,8 +11,12 @@ namespace tessel {
 namespace {
 
 constexpr uint64_t kMaxSize = std::numeric_limits<uint64_t>::max();
-// Header 26, colour mode length 4, resources 4, layer section 12, compression 2.
+// Header 26, colour mode length 4, resources 4, layer section 12 (20 in
+// version 2), compression 2.
 constexpr uint64_t kFlatOverhead = 26 + 4 + 4 + 12 + 2;
+constexpr uint64_t kLargeLengthsExtra = 8;
+// The largest side a version 1 file may have.
+constexpr uint32_t kClassicMaxSide = 30000;
 constexpr uint16_t kPaletteBytes = 768;
 constexpr int16_t kTransparencyId = -1;
 
@@ -25,9 +29,18 @@ uint64_t LayerImageBytes(const CLayer& layer, uint64_t rowLength, size_t channel
 
 }  // namespace
 
-uint64_t FlatFileSize(uint64_t colorModeLength, uint64_t imageBytes)
+FormatVersion OutputVersion(const CPSDFile& document, uint32_t height, uint32_t width)
 {
-    return SaturatingAdd(SaturatingAdd(kFlatOverhead, colorModeLength), imageBytes);
+    const bool fitsClassic = height <= kClassicMaxSide && width <= kClassicMaxSide;
+    return fitsClassic || !document.Extended() ? FormatVersion::Classic : FormatVersion::Large;
+}
+
+const char16_t* OutputExtension(FormatVersion version) { return version == FormatVersion::Large ? u".psb" : u".psd"; }
+
+uint64_t FlatFileSize(FormatVersion version, uint64_t colorModeLength, uint64_t imageBytes)
+{
+    const uint64_t overhead = kFlatOverhead + (version == FormatVersion::Large ? kLargeLengthsExtra : 0);
+    return SaturatingAdd(SaturatingAdd(overhead, colorModeLength), imageBytes);
 }
 
 uint64_t ColorModeDataLength(const CPSDFile& document, uint16_t mode)
@@ -42,11 +55,14 @@ uint64_t ColorModeDataLength(const CPSDFile& document, uint16_t mode)
     }
 }
 
-void WritePsdHeader(COutputFile& file, uint16_t channels, uint16_t depth, uint32_t height, uint32_t width,
-                    uint16_t mode)
+void WritePsdHeader(COutputFile& file, FormatVersion version, uint16_t channels, uint16_t depth, uint32_t height,
+                    uint32_t width, uint16_t mode)
 {
-    static constexpr uint8_t kSignatureVersionReserved[12] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-    file.Put(kSignatureVersionReserved, sizeof kSignatureVersionReserved);
+    static constexpr uint8_t kSignature[4] = {'8', 'B', 'P', 'S'};
+    static constexpr uint8_t kReserved[6] = {};
+    file.Put(kSignature, sizeof kSignature);
+    file.PutU16(static_cast<uint16_t>(version));
+    file.Put(kReserved, sizeof kReserved);
     file.PutU16(channels);
     file.PutU32(height);
     file.PutU32(width);
@@ -71,11 +87,16 @@ void WriteColorModeData(COutputFile& file, CPSDFile& document, uint16_t mode)
     }
 }
 
-void WriteEmptySections(COutputFile& file)
+void WriteEmptySections(COutputFile& file, FormatVersion version)
 {
     file.PutU32(0);  // image resources
-    file.PutU32(8);  // layer and mask information: ...
-    file.PutU32(0);  // ... no layer info
+    if (version == FormatVersion::Large) {
+        file.PutU64(12);  // layer and mask information: ...
+        file.PutU64(0);   // ... no layer info
+    } else {
+        file.PutU32(8);  // layer and mask information: ...
+        file.PutU32(0);  // ... no layer info
+    }
     file.PutU32(0);  // ... no global layer mask info
 }
 
@@ -100,14 +121,16 @@ void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t dep
         return;
     }
     const uint64_t rowLength = RowLength(layer.width, depth);
+    const FormatVersion version = OutputVersion(document, layer.height, layer.width);
     const std::u16string wanted = PathStem(layerPath) + u"_mask" + PathExtension(layerPath);
-    const auto file = CreateOutputFile(document, wanted, FlatFileSize(0, LayerImageBytes(layer, rowLength, 3)));
+    const auto file =
+        CreateOutputFile(document, wanted, FlatFileSize(version, 0, LayerImageBytes(layer, rowLength, 3)));
     if (!file) {
         return;
     }
-    WritePsdHeader(*file, 3, depth, layer.height, layer.width, TESSEL_MODE_RGB);
+    WritePsdHeader(*file, version, 3, depth, layer.height, layer.width, TESSEL_MODE_RGB);
     WriteColorModeData(*file, document, TESSEL_MODE_RGB);
-    WriteEmptySections(*file);
+    WriteEmptySections(*file, version);
     file->PutU16(0);
     // Red, green and blue are the same channel.
     EmitChannel(document.Source(), transparency->source, layer.height, depth, rowLength, *file);
@@ -162,17 +185,19 @@ uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers, uint16_t
         document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadLayer, {uint64_t{index}});
         const ImageProperties& properties = document.properties;
         const uint64_t rowLength = RowLength(layer.width, depth);
-        const uint64_t fileSize = FlatFileSize(ColorModeDataLength(document, properties.mode),
+        const FormatVersion version = OutputVersion(document, layer.height, layer.width);
+        const uint64_t fileSize = FlatFileSize(version, ColorModeDataLength(document, properties.mode),
                                                LayerImageBytes(layer, rowLength, layer.channels.size()));
-        const std::u16string wanted = FormatText(u"%sLayer%u.psd", {document.OutputFolder(), uint64_t{index}});
+        const std::u16string wanted = FormatText(
+            u"%sLayer%u%s", {document.OutputFolder(), uint64_t{index}, std::u16string_view(OutputExtension(version))});
         const auto file = CreateOutputFile(document, wanted, fileSize);
         if (!file) {
             continue;
         }
-        WritePsdHeader(*file, static_cast<uint16_t>(layer.channels.size()), depth, layer.height, layer.width,
-                       properties.mode);
+        WritePsdHeader(*file, version, static_cast<uint16_t>(layer.channels.size()), depth, layer.height,
+                       layer.width, properties.mode);
         WriteColorModeData(*file, document, properties.mode);
-        WriteEmptySections(*file);
+        WriteEmptySections(*file, version);
         WriteImageData(*file, document, layer, depth);
         WriteTransparencyMask(document, layer, depth, file->Path());
         FinishOutputFile(document, *file);

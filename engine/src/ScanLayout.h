@@ -50,10 +50,13 @@ constexpr size_t FirstRecordEndMax(size_t framing, FormatVersion version)
 }
 }  // namespace section_layout
 
-// Bytes that the in-memory candidate tests need from a position on.
+// Bytes that the in-memory candidate tests need from a position on: as many
+// as the widest framing (version 2 lengths) may take up to the first record's end.
 constexpr size_t kQuickTestWindow =
-    section_layout::FirstRecordEndMax(section_layout::SectionFraming(FormatVersion::Classic), FormatVersion::Classic);
+    section_layout::FirstRecordEndMax(section_layout::SectionFraming(FormatVersion::Large), FormatVersion::Large);
 static_assert(kQuickTestWindow >= header_layout::kLength);
+static_assert(kQuickTestWindow >= section_layout::FirstRecordEndMax(section_layout::TaggedFraming(FormatVersion::Large),
+                                                                    FormatVersion::Large));
 
 struct ImageProperties {
     uint16_t channels;
@@ -63,28 +66,38 @@ struct ImageProperties {
     uint16_t mode;
 };
 
+// A header's fields: the image properties and the format version (1, or 2
+// for large documents).
+struct HeaderFields {
+    ImageProperties properties;
+    FormatVersion version;
+};
+
 inline bool IsAcceptedDepth(uint16_t depth) { return depth == 1 || depth == 8 || depth == 16 || depth == 32; }
 
 inline bool IsAcceptedMode(uint16_t mode) { return mode <= 4 || mode == 7 || mode == 8 || mode == 9; }
 
-// The image properties of an accepted header in `bytes` (kHeaderLength of
-// them); nothing when the header is refused. The reserved bytes are not checked.
-inline std::optional<ImageProperties> ParseHeader(const uint8_t* bytes)
+// The fields of a header of version 1 or 2 in `bytes` (kHeaderLength of
+// them) that the probe may accept; nothing when every reader must refuse it.
+// The reserved bytes are not checked. Whether version 2 is accepted is the
+// probe's choice (extended recovery only).
+inline std::optional<HeaderFields> ParseHeader(const uint8_t* bytes)
 {
     ByteCursor cursor(bytes, kHeaderLength);
     uint32_t signature = 0;
     uint16_t version = 0;
     ImageProperties header{};
     if (!cursor.Read(signature) || signature != header_layout::kSignature || !cursor.Read(version) ||
-        version != static_cast<uint16_t>(FormatVersion::Classic) || !cursor.Skip(header_layout::kReserved) ||
-        !cursor.Read(header.channels) || !cursor.Read(header.rows) || !cursor.Read(header.columns) ||
-        !cursor.Read(header.depth) || !cursor.Read(header.mode)) {
+        (version != static_cast<uint16_t>(FormatVersion::Classic) &&
+         version != static_cast<uint16_t>(FormatVersion::Large)) ||
+        !cursor.Skip(header_layout::kReserved) || !cursor.Read(header.channels) || !cursor.Read(header.rows) ||
+        !cursor.Read(header.columns) || !cursor.Read(header.depth) || !cursor.Read(header.mode)) {
         return std::nullopt;
     }
     const bool accepted = header.channels >= 1 && header.channels <= kMaxChannels && header.rows >= 1 &&
                           header.rows <= kMaxImageSide && header.columns >= 1 && header.columns <= kMaxImageSide &&
                           IsAcceptedDepth(header.depth) && IsAcceptedMode(header.mode);
-    return accepted ? std::optional(header) : std::nullopt;
+    return accepted ? std::optional(HeaderFields{header, static_cast<FormatVersion>(version)}) : std::nullopt;
 }
 
 // A section length and a layer info length that may frame a layer section.
@@ -168,10 +181,13 @@ inline bool MayStartResourceBlock(const uint8_t* bytes)
 // (kQuickTestWindow of them): the scan may pass over such a position, since
 // every probe would refuse it without any effect. A new probe, or a probe
 // that accepts more, must widen this test (and PassesByteFilter) first.
+// Version 2 structures are among them whatever the recovery: the probes
+// refuse them without extended recovery.
 inline bool MayStartStructure(const uint8_t* bytes)
 {
     return ParseHeader(bytes).has_value() || MayStartLayerSection(bytes, FormatVersion::Classic) ||
-           MayStartTaggedLayerSection(bytes, FormatVersion::Classic) || MayStartResourceBlock(bytes);
+           MayStartTaggedLayerSection(bytes, FormatVersion::Classic) || MayStartLayerSection(bytes, FormatVersion::Large) ||
+           MayStartTaggedLayerSection(bytes, FormatVersion::Large) || MayStartResourceBlock(bytes);
 }
 
 }  // namespace tessel

@@ -6,14 +6,16 @@
 #include "LayerRecords.h"
 #include "PropertyRecovery.h"
 #include "PsdWriter.h"
+#include "Saturating.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessel {
 namespace {
 
-// Signature, key and length of a tagged block.
-constexpr uint32_t kTaggedBlockHeader = 12;
+// Signature and key of a tagged block, before its length.
+constexpr uint32_t kSignatureAndKey = 8;
 
 // Blocks followed at most before the image data is assumed; real documents
 // carry a few dozen.
@@ -26,7 +28,21 @@ bool IsLayerBlockHeader(const uint8_t* bytes)
     return signature && IsTaggedLayerKey(bytes + 4);
 }
 
-uint64_t RoundUp(uint64_t value, uint64_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+// In version 2 documents, the blocks that may hold image data have 8-byte
+// lengths; the others keep 4-byte ones.
+bool HasLargeLength(const uint8_t* key)
+{
+    static constexpr char kKeys[][5] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn", "Alph", "FMsk", "lnk2",
+                                        "lnk3", "lnkE", "FEid", "FXid", "FELS", "PxSD", "pths", "extd", "extn", "cinf",
+                                        "artd"};
+    return std::any_of(std::begin(kKeys), std::end(kKeys),
+                       [key](const char* candidate) { return std::memcmp(key, candidate, 4) == 0; });
+}
+
+uint64_t RoundUp(uint64_t value, uint64_t multiple)
+{
+    return SaturatingAdd(value, multiple - 1) / multiple * multiple;
+}
 
 bool HasTaggedBlockSignature(CFileEx& source, uint64_t position)
 {
@@ -41,15 +57,16 @@ bool HasCompressionCode(CFileEx& source, uint64_t position)
     return ByteCursor(source, position).Read(code) && code <= 3;
 }
 
-// Where the chain of tagged blocks that continues after the block whose data
-// runs from `dataStart` for `length` bytes ends. Writers pad a block's data to
-// 4 bytes, to 2, or not at all: the first of those ends that another block
-// signature follows is taken; at the last block, the first that a compression
-// code follows, else the end padded to 4.
-uint64_t EndOfTaggedBlocks(CFileEx& source, uint64_t dataStart, uint64_t length)
+// Where the chain of tagged blocks of a `version` document that continues
+// after the block whose data runs from `dataStart` for `length` bytes ends.
+// Writers pad a block's data to 4 bytes, to 2, or not at all: the first of
+// those ends that another block signature follows is taken; at the last
+// block, the first that a compression code follows, else the end padded to 4.
+uint64_t EndOfTaggedBlocks(CFileEx& source, FormatVersion version, uint64_t dataStart, uint64_t length)
 {
     for (int block = 0; block < kMaxFollowingBlocks; ++block) {
-        const uint64_t ends[] = {dataStart + RoundUp(length, 4), dataStart + RoundUp(length, 2), dataStart + length};
+        const uint64_t ends[] = {SaturatingAdd(dataStart, RoundUp(length, 4)),
+                                 SaturatingAdd(dataStart, RoundUp(length, 2)), SaturatingAdd(dataStart, length)};
         const uint64_t* next = nullptr;
         for (const uint64_t& end : ends) {
             if (HasTaggedBlockSignature(source, end)) {
@@ -65,46 +82,56 @@ uint64_t EndOfTaggedBlocks(CFileEx& source, uint64_t dataStart, uint64_t length)
             }
             return ends[0];
         }
-        uint32_t nextLength = 0;
-        if (!ByteCursor(source, *next + 8).Read(nextLength)) {
+        ByteCursor cursor(source, *next + 4);
+        uint8_t key[4];
+        const FormatVersion lengthWidth =
+            cursor.ReadBytes(key, sizeof key) && HasLargeLength(key) ? version : FormatVersion::Classic;
+        uint64_t nextLength = 0;
+        if (!cursor.ReadLength(lengthWidth, nextLength)) {
             return *next;
         }
-        dataStart = *next + kTaggedBlockHeader;
+        dataStart = cursor.Position();
         length = nextLength;
     }
-    return dataStart + RoundUp(length, 4);
+    return SaturatingAdd(dataStart, RoundUp(length, 4));
 }
 
 }  // namespace
 
 bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_t& imageDataPosition,
-                               uint32_t& layerFilesWritten, PropertyEvidence& evidence)
+                               uint32_t& layerFilesWritten, PropertyEvidence& evidence, FormatVersion& version)
 {
     CFileEx& source = document.Source();
     layerFilesWritten = 0;
-    uint8_t header[8];
-    uint32_t length = 0;
-    if (keyPosition < 4) {
+    uint8_t header[kSignatureAndKey];
+    if (keyPosition < 4 || !ByteCursor(source, keyPosition - 4).ReadBytes(header, sizeof header) ||
+        !IsLayerBlockHeader(header)) {
         return false;
     }
-    ByteCursor cursor(source, keyPosition - 4);
-    if (!cursor.ReadBytes(header, sizeof header) || !IsLayerBlockHeader(header) || !cursor.Read(length) ||
-        length == 0) {
-        return false;
+    // A 4-byte length of a version 2 block holds its length's high half,
+    // which is 0, so the two widths do not both accept one block.
+    for (const FormatVersion tried : {FormatVersion::Classic, FormatVersion::Large}) {
+        ByteCursor cursor(source, keyPosition + 4);
+        uint64_t length = 0;
+        if (!cursor.ReadLength(tried, length) || length == 0) {
+            continue;
+        }
+        const uint64_t dataStart = cursor.Position();
+        // The block's data is a layer info without its own length field.
+        CLayerArray layers;
+        source.Seek(static_cast<int64_t>(dataStart), CFileEx::Begin);
+        if (!ParseLayerRecords(document, tried, SaturatingAdd(dataStart, length), layers) || layers.empty()) {
+            continue;
+        }
+        const uint16_t depth = header[6] == '1' ? 16 : 32;
+        ReadLayerChannelData(document, tried, layers);
+        evidence = LayerEvidence(layers, depth);
+        layerFilesWritten = WriteLayerFiles(document, layers, depth);
+        imageDataPosition = EndOfTaggedBlocks(source, tried, dataStart, length);
+        version = tried;
+        return true;
     }
-    const uint64_t dataStart = cursor.Position();
-    // The block's data is a layer info without its own length field.
-    CLayerArray layers;
-    source.Seek(static_cast<int64_t>(dataStart), CFileEx::Begin);
-    if (!ParseLayerRecords(document, FormatVersion::Classic, dataStart + length, layers) || layers.empty()) {
-        return false;
-    }
-    const uint16_t depth = header[6] == '1' ? 16 : 32;
-    ReadLayerChannelData(document, FormatVersion::Classic, layers);
-    evidence = LayerEvidence(layers, depth);
-    layerFilesWritten = WriteLayerFiles(document, layers, depth);
-    imageDataPosition = EndOfTaggedBlocks(source, dataStart, length);
-    return true;
+    return false;
 }
 
 }  // namespace tessel

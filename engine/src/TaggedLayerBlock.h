@@ -15,10 +15,11 @@ namespace tessel {
 // When the block holds at least one layer record, writes every valid layer at
 // the block's depth and returns true, with the number of layer files written
 // and the position where the image data is expected: after the tagged blocks
-// that follow this one.
+// that follow this one. A block length of 4 bytes is tried first, then one of
+// 8 (version 2 documents); `version` says which was accepted.
 // `evidence` receives what the layers say of the document's properties.
 struct PropertyEvidence;
 bool RecoverTaggedLayerSection(CPSDFile& document, uint64_t keyPosition, uint64_t& imageDataPosition,
-                               uint32_t& layerFilesWritten, PropertyEvidence& evidence);
+                               uint32_t& layerFilesWritten, PropertyEvidence& evidence, FormatVersion& version);
 
 }  // namespace tessel

@@ -15,8 +15,10 @@ namespace {
 constexpr double kMemoryCapMiB = 256;
 constexpr double kHangSeconds = 60;
 
-// A layer record; `channels` ids 0.. with the given data length each.
-Bytes Record(int32_t top, int32_t left, int32_t bottom, int32_t right, uint16_t channels, uint32_t dataLength)
+// A layer record; `channels` ids 0.. with the given data length each, as
+// wide as the format `version` says.
+Bytes Record(int32_t top, int32_t left, int32_t bottom, int32_t right, uint16_t channels, uint64_t dataLength,
+             uint16_t version = 1)
 {
     Bytes bytes;
     for (int32_t value : {top, left, bottom, right}) {
@@ -25,22 +27,24 @@ Bytes Record(int32_t top, int32_t left, int32_t bottom, int32_t right, uint16_t 
     PutU16(bytes, channels);
     for (uint16_t i = 0; i < channels; ++i) {
         PutU16(bytes, i);
-        PutU32(bytes, dataLength);
+        PutLength(bytes, dataLength, version);
     }
     Append(bytes, {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 255, 0, 0, 0, 0, 0, 0, 0});
     return bytes;
 }
 
-// A layer section: lengths as given (0: the exact ones), count, records, data.
-Bytes Section(uint16_t count, const Bytes& records, const Bytes& data, uint32_t sectionLength = 0,
-              uint32_t layerInfoLength = 0)
+// A layer section: lengths as given (0: the exact ones) and as wide as the
+// format `version` says, count, records, data.
+Bytes Section(uint16_t count, const Bytes& records, const Bytes& data, uint64_t sectionLength = 0,
+              uint64_t layerInfoLength = 0, uint16_t version = 1)
 {
     Bytes info;
     PutU16(info, count);
     Append(info, records);
     Bytes bytes;
-    PutU32(bytes, sectionLength != 0 ? sectionLength : static_cast<uint32_t>(info.size() + 8));
-    PutU32(bytes, layerInfoLength != 0 ? layerInfoLength : static_cast<uint32_t>(info.size()));
+    const uint64_t lengthBytes = version == 2 ? 8 : 4;
+    PutLength(bytes, sectionLength != 0 ? sectionLength : info.size() + lengthBytes + 4, version);
+    PutLength(bytes, layerInfoLength != 0 ? layerInfoLength : info.size(), version);
     Append(bytes, info);
     Append(bytes, data);
     return bytes;
@@ -106,6 +110,53 @@ TEST(HostileDocuments, BoundedInMemoryAndTimeWithTheExpectedOutput)
          [] {
              Bytes bytes = FileHeader(1, 2, 16, 8, 1);
              Append(bytes, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x07});
+             return bytes;
+         },
+         "_1"},
+        {"version 2: a layer of 300000 x 300000 pixels",
+         [] { return Section(1, Record(0, 0, 300000, 300000, 24, 3, 2), Bytes(72, 0), 0, 0, 2); },
+         "Error 4: Cannot create file. Disk full while accessing"},
+        {"version 2: section and layer info lengths near 2^64",
+         [] { return Section(1, Record(0, 0, 1, 1, 1, 3, 2), {0, 0, 7}, ~0ull, ~0ull - 8, 2); }, "/Layer0.psd"},
+        {"version 2: channel data lengths near 2^64, their sum overflowing",
+         [] { return Section(1, Record(0, 0, 2, 2, 3, ~0ull - 1, 2), {0, 0, 1, 2, 3, 4}, 0, 0, 2); },
+         "/Layer0.psd"},
+        {"version 2: an Lr16 block length near 2^64",
+         [] {
+             Bytes bytes = {'8', 'B', '6', '4', 'L', 'r', '1', '6'};
+             PutU64(bytes, ~0ull);
+             PutU16(bytes, 1);
+             Append(bytes, Record(0, 0, 1, 1, 1, 4, 2));
+             Append(bytes, {0, 0, 1, 2, '8', 'B', '6', '4', 'L', 'M', 's', 'k'});
+             PutU64(bytes, ~0ull - 2);
+             return bytes;
+         },
+         "/Layer0.psd"},
+        {"a version 2 header with version 1 framing behind it",
+         [] {
+             Bytes bytes = FileHeader(3, 4, 4, 8, 3, 2);
+             PutU32(bytes, 0);
+             PutU32(bytes, 0);
+             Append(bytes, Section(1, Record(0, 0, 1, 1, 1, 3), {0, 0, 7}));
+             Append(bytes, {0, 1, 0, 0, 0, 0});
+             return bytes;
+         },
+         "/Layer0.psd"},
+        {"a version 1 header with version 2 framing behind it",
+         [] {
+             Bytes bytes = FileHeader(3, 4, 4, 8, 3, 1);
+             PutU32(bytes, 0);
+             PutU32(bytes, 0);
+             Append(bytes, Section(1, Record(0, 0, 1, 1, 1, 3, 2), {0, 0, 7}, 0, 0, 2));
+             Append(bytes, {0, 1, 0, 0, 0, 0});
+             return bytes;
+         },
+         "/Layer0.psd"},
+        {"version 2: RLE byte counts of 2^32 - 1",
+         [] {
+             Bytes bytes = FileHeader(1, 2, 16, 8, 1, 2);
+             Append(bytes, Bytes(16, 0));  // colour mode data, resources, layer section: all empty
+             Append(bytes, {0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x07});
              return bytes;
          },
          "_1"},

@@ -86,6 +86,17 @@ std::vector<std::pair<std::string, Bytes>> DifferentialInputs()
     Place(random, 450000, tagged);
     std::fill_n(tagged.begin(), kHeaderLength, 0);
     Place(random, 550000, tagged);
+    // Large documents (version 2): whole, a layer section alone, and layers
+    // in an "Lr16" block behind a destroyed header.
+    DocumentSpec large = LayeredDocument(5);
+    large.version = 2;
+    Place(random, 350000, BuildDocument(large));
+    Place(random, 380000, BuildLayerSection(large));
+    DocumentSpec largeTagged = TaggedDocument();
+    largeTagged.version = 2;
+    Bytes largeTaggedBytes = BuildDocument(largeTagged);
+    std::fill_n(largeTaggedBytes.begin(), kHeaderLength, 0);
+    Place(random, 420000, largeTaggedBytes);
     inputs.emplace_back("random", random);
 
     // A rejected signature every 26 bytes, and the signature with valid
@@ -250,6 +261,12 @@ TEST(CandidateSearch, FindsExactlyThePositionsThatMayStartAStructure)
     const Bytes header = BuildDocument(LayeredDocument(1));
     const Bytes section = BuildLayerSection(LayeredDocument(2));
     const Bytes tagged = BuildDocument(TaggedDocument());
+    DocumentSpec large = LayeredDocument(3);
+    large.version = 2;
+    const Bytes largeSection = BuildLayerSection(large);
+    DocumentSpec largeTaggedDocument = TaggedDocument();
+    largeTaggedDocument.version = 2;
+    const Bytes largeTagged = BuildDocument(largeTaggedDocument);
     Bytes zeroCount = section;
     const size_t layerCount = section_layout::SectionFraming(FormatVersion::Classic);
     zeroCount[layerCount] = zeroCount[layerCount + 1] = 0;
@@ -259,10 +276,12 @@ TEST(CandidateSearch, FindsExactlyThePositionsThatMayStartAStructure)
     }
     std::vector<Bytes> buffers{Bytes(4096, 0), RandomBytes(1 << 16, 4), signatures};
     for (size_t offset = 0; offset < 40; ++offset) {
-        for (const Bytes* what : std::initializer_list<const Bytes*>{&header, &section, &zeroCount, &tagged}) {
-            Bytes bytes = RandomBytes(300, static_cast<uint32_t>(offset));
+        for (const Bytes* what :
+             std::initializer_list<const Bytes*>{&header, &section, &zeroCount, &tagged, &largeSection, &largeTagged}) {
+            // Room for a whole candidate window past every placed structure.
+            Bytes bytes = RandomBytes(2 * kQuickTestWindow + 40, static_cast<uint32_t>(offset));
             Place(bytes, offset, *what);
-            Place(bytes, 300 - kQuickTestWindow - (offset % 3), *what);
+            Place(bytes, bytes.size() - kQuickTestWindow - (offset % 3), *what);
             buffers.push_back(bytes);
         }
     }

@@ -20,6 +20,21 @@ void PutU32(Bytes& out, uint32_t value)
     PutU16(out, static_cast<uint16_t>(value));
 }
 
+void PutU64(Bytes& out, uint64_t value)
+{
+    PutU32(out, static_cast<uint32_t>(value >> 32));
+    PutU32(out, static_cast<uint32_t>(value));
+}
+
+void PutLength(Bytes& out, uint64_t value, uint16_t version)
+{
+    if (version == 2) {
+        PutU64(out, value);
+    } else {
+        PutU32(out, static_cast<uint32_t>(value));
+    }
+}
+
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 Bytes FileHeader(uint16_t channels, uint32_t rows, uint32_t columns, uint16_t depth, uint16_t mode,
@@ -78,6 +93,16 @@ Bytes PatternSamples(uint32_t height, uint64_t rowLength, uint32_t seed)
 
 namespace {
 
+// One RLE byte count: 2 bytes, or 4 in version 2.
+void PutByteCount(Bytes& out, size_t count, uint16_t version)
+{
+    if (version == 2) {
+        PutU32(out, static_cast<uint32_t>(count));
+    } else {
+        PutU16(out, static_cast<uint16_t>(count));
+    }
+}
+
 // Differences to the previous byte or sample, right to left so that each uses the original.
 void PredictRow(uint8_t* row, uint64_t rowLength, uint16_t depth)
 {
@@ -128,7 +153,7 @@ Bytes ZipRows(const Bytes& samples, uint64_t rowLength, uint16_t depth, Compress
 }
 
 Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression,
-                    uint16_t depth)
+                    uint16_t depth, uint16_t version)
 {
     Bytes out;
     PutU16(out, static_cast<uint16_t>(compression));
@@ -143,7 +168,7 @@ Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, C
     std::vector<Bytes> rows;
     for (uint32_t r = 0; r < height; ++r) {
         rows.push_back(PackBits(samples.data() + r * rowLength, rowLength));
-        PutU16(out, static_cast<uint16_t>(rows.back().size()));
+        PutByteCount(out, rows.back().size(), version);
     }
     for (const Bytes& row : rows) {
         Append(out, row);
@@ -165,9 +190,10 @@ Bytes BuildLayerSection(const DocumentSpec& document)
         PutU32(records, static_cast<uint32_t>(layer.right));
         PutU16(records, static_cast<uint16_t>(layer.channels.size()));
         for (const ChannelSpec& channel : layer.channels) {
-            const Bytes encoded = EncodeChannel(channel.samples, height, rowLength, layer.compression, document.depth);
+            const Bytes encoded =
+                EncodeChannel(channel.samples, height, rowLength, layer.compression, document.depth, document.version);
             PutU16(records, static_cast<uint16_t>(channel.id));
-            PutU32(records, static_cast<uint32_t>(encoded.size()));
+            PutLength(records, encoded.size(), document.version);
             Append(channelData, encoded);
         }
         Append(records, {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 255, 0, 0, 0});
@@ -193,18 +219,21 @@ Bytes BuildLayerSection(const DocumentSpec& document)
         while (layerInfo.size() % 4 != 0) {
             layerInfo.push_back(0);
         }
-        Bytes block = {'8', 'B', 'I', 'M', 'L', 'r', document.depth == 16 ? uint8_t('1') : uint8_t('3'),
+        const uint16_t version = document.version;
+        Bytes block = {'8', 'B', version == 2 ? uint8_t('6') : uint8_t('I'), version == 2 ? uint8_t('4') : uint8_t('M'),
+                       'L', 'r', document.depth == 16 ? uint8_t('1') : uint8_t('3'),
                        document.depth == 16 ? uint8_t('6') : uint8_t('2')};
-        PutU32(block, static_cast<uint32_t>(layerInfo.size()));
+        PutLength(block, layerInfo.size(), version);
         Append(block, layerInfo);
-        PutU32(section, static_cast<uint32_t>(4 + 4 + block.size()));
-        PutU32(section, 0);  // no layer info
+        const size_t lengthBytes = version == 2 ? 8 : 4;
+        PutLength(section, lengthBytes + 4 + block.size(), version);
+        PutLength(section, 0, version);  // no layer info
         PutU32(section, 0);  // global layer mask info
         Append(section, block);
         return section;
     }
-    PutU32(section, static_cast<uint32_t>(4 + layerInfo.size() + 4));
-    PutU32(section, static_cast<uint32_t>(layerInfo.size()));
+    PutLength(section, (document.version == 2 ? 8 : 4) + layerInfo.size() + 4, document.version);
+    PutLength(section, layerInfo.size(), document.version);
     Append(section, layerInfo);
     PutU32(section, 0);  // global layer mask info
     return section;
@@ -238,7 +267,7 @@ Bytes BuildImageData(const DocumentSpec& document)
     for (const Bytes& channel : channels) {
         for (uint32_t r = 0; r < document.rows; ++r) {
             const Bytes packed = PackBits(channel.data() + r * rowLength, rowLength);
-            PutU16(out, static_cast<uint16_t>(packed.size()));
+            PutByteCount(out, packed.size(), document.version);
             Append(rows, packed);
         }
     }
@@ -248,13 +277,14 @@ Bytes BuildImageData(const DocumentSpec& document)
 
 Bytes BuildDocument(const DocumentSpec& document)
 {
-    Bytes out = FileHeader(document.channels, document.rows, document.columns, document.depth, document.mode);
+    Bytes out = FileHeader(document.channels, document.rows, document.columns, document.depth, document.mode,
+                           document.version);
     PutU32(out, static_cast<uint32_t>(document.colorModeData.size()));
     Append(out, document.colorModeData);
     PutU32(out, static_cast<uint32_t>(document.resources.size()));
     Append(out, document.resources);
     if (document.layers.empty()) {
-        PutU32(out, 0);
+        PutLength(out, 0, document.version);
     } else {
         Append(out, BuildLayerSection(document));
     }
@@ -263,14 +293,16 @@ Bytes BuildDocument(const DocumentSpec& document)
 }
 
 Bytes FlatPsd(uint16_t channels, uint16_t depth, uint32_t height, uint32_t width, uint16_t mode,
-              const Bytes& colorModeData, const Bytes& imageData)
+              const Bytes& colorModeData, const Bytes& imageData, uint16_t version)
 {
-    Bytes out = FileHeader(channels, height, width, depth, mode);
+    Bytes out = FileHeader(channels, height, width, depth, mode, version);
     PutU32(out, static_cast<uint32_t>(colorModeData.size()));
     Append(out, colorModeData);
-    for (uint32_t value : {0u, 8u, 0u, 0u}) {
-        PutU32(out, value);
-    }
+    PutU32(out, 0);  // image resources
+    // The layer and mask information: an empty layer info and global layer mask info.
+    PutLength(out, (version == 2 ? 8 : 4) + 4, version);
+    PutLength(out, 0, version);
+    PutU32(out, 0);
     PutU16(out, 0);
     Append(out, imageData);
     return out;

@@ -14,6 +14,9 @@ enum class Compression : uint16_t { Raw = 0, Rle = 1, Zip = 2, ZipPredicted = 3 
 
 void PutU16(Bytes& out, uint16_t value);
 void PutU32(Bytes& out, uint32_t value);
+void PutU64(Bytes& out, uint64_t value);
+// A section or block length: 4 bytes, or 8 in version 2 (large documents).
+void PutLength(Bytes& out, uint64_t value, uint16_t version);
 void Append(Bytes& out, const Bytes& more);
 
 // The 26-byte file header.
@@ -52,6 +55,9 @@ struct DocumentSpec {
     // The layers in an "Lr16" (depth 16) or "Lr32" (depth 32) tagged block
     // after an empty layer info, as editors store them at those depths.
     bool layersInBlock = false;
+    // 2 for the large document format: 8-byte section, layer info, channel
+    // data and "Lr16"/"Lr32" block lengths, 4-byte RLE byte counts.
+    uint16_t version = 1;
 
     uint64_t RowLength(uint32_t width) const
     {
@@ -68,9 +74,10 @@ Bytes PatternSamples(uint32_t height, uint64_t rowLength, uint32_t seed);
 Bytes ZipRows(const Bytes& samples, uint64_t rowLength, uint16_t depth, Compression compression);
 
 // Channel data of one channel: compression code, then raw samples, the
-// byte-count table and PackBits rows, or a zlib stream.
+// byte-count table (counts 2 bytes wide, 4 in version 2) and PackBits rows,
+// or a zlib stream.
 Bytes EncodeChannel(const Bytes& samples, uint32_t height, uint64_t rowLength, Compression compression,
-                    uint16_t depth = 8);
+                    uint16_t depth = 8, uint16_t version = 1);
 
 // The layer and mask information section, its length field included.
 Bytes BuildLayerSection(const DocumentSpec& document);
@@ -79,9 +86,10 @@ Bytes BuildImageData(const DocumentSpec& document);
 // The whole file.
 Bytes BuildDocument(const DocumentSpec& document);
 
-// What the engine writes for an image: the flat layout with raw image data.
+// What the engine writes for an image: the flat layout with raw image data,
+// in the format of `version`.
 Bytes FlatPsd(uint16_t channels, uint16_t depth, uint32_t height, uint32_t width, uint16_t mode,
-              const Bytes& colorModeData, const Bytes& imageData);
+              const Bytes& colorModeData, const Bytes& imageData, uint16_t version = 1);
 
 Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);
