@@ -5,6 +5,7 @@
 #include "Utf.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,12 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.Open(source, error)) {
         std::abort();
     }
-    tessel::MemorySink row;
+    // Exactly the row's length, so that AddressSanitizer catches a write past it.
+    std::vector<uint8_t> row(rowLength);
     tessel::ByteCursor rowData(file, 0);
-    const bool whole = tessel::DecodeRleRow(rowLength, rowData, row, byteCount);
-    if (row.Bytes().size() != rowLength) {
-        std::abort();  // a row is always exactly its length
-    }
+    const bool whole = tessel::DecodeRleRow(rowLength, rowData, row.data(), byteCount);
     if (whole != (rowLength < 8 ? size - 4 >= rowLength : size - 4 >= byteCount)) {
         std::abort();
     }

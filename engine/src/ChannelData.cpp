@@ -9,7 +9,6 @@ namespace tessel {
 namespace {
 
 constexpr uint64_t kTableChunkEntries = 32768;
-constexpr size_t kCopyChunk = 1 << 20;
 constexpr uint64_t kNarrowRow = 8;
 // Packed row data is read in pieces of this size; every row of a version 1
 // document (at most 65535 bytes) in one.
@@ -29,17 +28,16 @@ public:
 
     bool Next(uint8_t& value) { return piece_.Read(value) || (Refill() && piece_.Read(value)); }
 
-    // Puts up to `count` bytes; returns how many the data held.
-    uint64_t PutUpTo(ByteSink& out, uint64_t count)
+    // Copies up to `count` bytes to `out`; returns how many the data held.
+    uint64_t CopyUpTo(uint8_t* out, uint64_t count)
     {
-        uint64_t put = 0;
-        while (put < count && (piece_.Remaining() != 0 || Refill())) {
-            const size_t taken = static_cast<size_t>(std::min(count - put, piece_.Remaining()));
-            out.Put(buffer_ + piece_.Position(), taken);
-            piece_.Skip(taken);
-            put += taken;
+        uint64_t copied = 0;
+        while (copied < count && (piece_.Remaining() != 0 || Refill())) {
+            const size_t taken = static_cast<size_t>(std::min(count - copied, piece_.Remaining()));
+            piece_.ReadBytes(out + copied, taken);
+            copied += taken;
         }
-        return put;
+        return copied;
     }
 
     // Passes over the data not decoded; true when the source held all of it.
@@ -76,13 +74,12 @@ private:
 
 }  // namespace
 
-bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, ByteSink& out, uint32_t byteCount)
+bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, uint8_t* row, uint32_t byteCount)
 {
     if (rowLength < kNarrowRow) {
         // Narrow rows are stored as they are; the count does not matter.
-        uint8_t row[kNarrowRow] = {};
         const size_t delivered = data.ReadUpTo(row, rowLength);
-        out.Put(row, rowLength);
+        std::fill(row + delivered, row + rowLength, 0x00);
         return delivered == rowLength;
     }
     PackedRow packed(data, byteCount);
@@ -91,18 +88,19 @@ bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, ByteSink& out, uint32_t 
     while (produced < rowLength && packed.Next(c)) {
         if (c < 0x80) {
             const uint64_t run = std::min<uint64_t>(c + 1u, rowLength - produced);
-            out.Fill(0xFF, run - packed.PutUpTo(out, run));
+            const uint64_t copied = packed.CopyUpTo(row + produced, run);
+            std::fill(row + produced + copied, row + produced + run, 0xFF);
             produced += run;
         } else if (c > 0x80) {
             const uint64_t run = std::min<uint64_t>(257u - c, rowLength - produced);
             uint8_t value = 0xFF;
             packed.Next(value);
-            out.Fill(value, run);
+            std::fill(row + produced, row + produced + run, value);
             produced += run;
         }
         // 0x80 is no operation.
     }
-    out.Fill(0x00, rowLength - produced);
+    std::fill(row + produced, row + rowLength, 0x00);
     return packed.Finish();
 }
 
@@ -145,10 +143,16 @@ bool SourceHolds(CFileEx& source, uint64_t position, uint64_t count)
 void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, uint64_t rows, uint64_t rowLength,
                    uint64_t& dataPosition, ByteSink& out)
 {
+    if (rows == 0) {
+        return;
+    }
+    // Each row is decoded in memory and put with one call.
+    std::vector<uint8_t> row(static_cast<size_t>(rowLength));
     for (uint64_t r = 0; r < rows; ++r) {
         const uint32_t byteCount = table.At(firstIndex + r);
         ByteCursor data(source, dataPosition);
-        const bool whole = DecodeRleRow(rowLength, data, out, byteCount);
+        const bool whole = DecodeRleRow(rowLength, data, row.data(), byteCount);
+        out.Put(row.data(), row.size());
         dataPosition = data.Position();
         if (!whole) {
             out.Fill(0xFF, (rows - r - 1) * rowLength);
@@ -159,18 +163,7 @@ void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, 
 
 void CopySourceBytes(CFileEx& source, uint64_t position, uint64_t count, uint8_t padding, ByteSink& out)
 {
-    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk)));
-    ByteCursor data(source, position);
-    while (count > 0) {
-        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, chunk.size()));
-        const size_t delivered = data.ReadUpTo(chunk.data(), wanted);
-        out.Put(chunk.data(), delivered);
-        count -= delivered;
-        if (delivered < wanted) {
-            break;
-        }
-    }
-    out.Fill(padding, count);
+    out.Fill(padding, count - out.PutSourceBytes(source, position, count));
 }
 
 void ReadLayerChannelData(CPSDFile& document, FormatVersion version, CLayerArray& layers)

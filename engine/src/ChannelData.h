@@ -12,11 +12,11 @@
 namespace tessel {
 
 // Decodes one PackBits row of `rowLength` bytes whose data (`byteCount`
-// bytes) starts at the cursor, and puts exactly `rowLength` bytes into `out`.
+// bytes) starts at the cursor into `row`, which holds `rowLength` bytes.
 // Rows under 8 bytes are read raw, whatever the count. Run bytes a short read
 // failed to deliver are 0xFF; the part of the row no run reached is 0x00.
 // Returns false after a short read. The cursor is left after the data read.
-bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, ByteSink& out, uint32_t byteCount);
+bool DecodeRleRow(uint64_t rowLength, ByteCursor& data, uint8_t* row, uint32_t byteCount);
 
 // The byte counts of RLE rows (2 bytes each, 4 in version 2 data), read from
 // the source a chunk at a time; counts the file does not hold are 0.

@@ -28,7 +28,7 @@ bool COutputFile::Create(const std::u16string& path, std::optional<FileException
     const std::string utf8Path = ToUtf8(path);
     // Created exclusively: an existing file of this name, whoever made it, is
     // never opened, so nothing that was there is replaced (EEXIST instead).
-    // Read access too, for copies of what was written (RepeatTail).
+    // Read access too, for copies of what was written (AppendWritten).
     fd_ = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) {
         const int errorCode = errno;
@@ -112,37 +112,71 @@ void COutputFile::FlushBuffer()
     buffered_ = 0;
 }
 
-void COutputFile::RepeatTail(uint64_t length, int times)
+uint64_t COutputFile::PutSourceBytes(CFileEx& source, uint64_t position, uint64_t count)
 {
-    FlushBuffer();
-    const uint64_t start = flushed_ - length;
-    for (int copy = 0; copy < times; ++copy) {
-        uint64_t done = 0;
-        while (done < length) {
-            // The copy goes to the file position, which later writes continue from.
-            loff_t from = static_cast<loff_t>(start + done);
-            const ssize_t got = copy_file_range(fd_, &from, fd_, nullptr, length - done, 0);
-            if (got > 0) {
-                done += static_cast<uint64_t>(got);
-                flushed_ += static_cast<uint64_t>(got);
-                continue;
-            }
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-                ThrowFileError(errno, path_);
-            }
-            // The kernel cannot copy here: read the bytes back and write them.
-            const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, kBufferBytes));
-            const ssize_t read = pread(fd_, buffer_.get(), piece, static_cast<off_t>(start + done));
-            if (read <= 0) {
-                ThrowFileError(read < 0 ? errno : EIO, path_);
-            }
-            buffered_ = static_cast<size_t>(read);
+    uint64_t done = 0;
+    while (done < count) {
+        if (buffered_ == kBufferBytes) {
             FlushBuffer();
-            done += static_cast<uint64_t>(read);
         }
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count - done, kBufferBytes - buffered_));
+        const size_t delivered = source.ReadAt(position + done, buffer_.get() + buffered_, wanted);
+        buffered_ += delivered;
+        done += delivered;
+        if (delivered < wanted) {
+            break;
+        }
+    }
+    return done;
+}
+
+void COutputFile::AppendWritten(COutputFile& from, uint64_t position, uint64_t length)
+{
+    // What `from` has handed to its file is copied from there; what is still
+    // in its buffer is put from the buffer, so that `from` writes nothing
+    // sooner than it would have. Copies within this file come from the file.
+    if (&from == this) {
+        FlushBuffer();
+    }
+    const uint64_t end = position + length;
+    if (position < from.flushed_) {
+        const uint64_t inFile = std::min(end, from.flushed_) - position;
+        FlushBuffer();
+        CopyFromFile(from.fd_, position, inFile);
+        position += inFile;
+    }
+    if (position < end) {
+        Put(from.buffer_.get() + (position - from.flushed_), static_cast<size_t>(end - position));
+    }
+}
+
+void COutputFile::CopyFromFile(int fd, uint64_t position, uint64_t length)
+{
+    uint64_t done = 0;
+    while (done < length) {
+        // The copy goes to the file position, which later writes continue from.
+        loff_t at = static_cast<loff_t>(position + done);
+        const ssize_t got = copy_file_range(fd, &at, fd_, nullptr, length - done, 0);
+        if (got > 0) {
+            done += static_cast<uint64_t>(got);
+            flushed_ += static_cast<uint64_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            ThrowFileError(errno, path_);
+        }
+        // The kernel cannot copy here: read the bytes back and write them.
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, kBufferBytes));
+        const ssize_t read = pread(fd, buffer_.get(), piece, static_cast<off_t>(position + done));
+        if (read <= 0) {
+            ThrowFileError(read < 0 ? errno : EIO, path_);
+        }
+        buffered_ = static_cast<size_t>(read);
+        FlushBuffer();
+        done += static_cast<uint64_t>(read);
     }
 }
 

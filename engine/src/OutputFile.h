@@ -43,9 +43,16 @@ public:
             FillAcrossFlushes(value, count);
         }
     }
-    // Appends `times` copies of the last `length` bytes written, copied by the
-    // kernel where it can, so that a channel written again is not decoded again.
-    void RepeatTail(uint64_t length, int times);
+    // Reads the source straight into the file's buffer: raw image data is
+    // copied without a stop in between.
+    uint64_t PutSourceBytes(CFileEx& source, uint64_t position, uint64_t count) override;
+    // Bytes written so far: the file position of the next byte put.
+    uint64_t Written() const { return flushed_ + buffered_; }
+    // Appends `length` bytes of `from` (this file or another one being
+    // written) from its `position` on, which must have been written already,
+    // copied by the kernel where it can, so that a channel written again is
+    // not decoded again.
+    void AppendWritten(COutputFile& from, uint64_t position, uint64_t length);
     void PutU16(uint16_t value);  // big-endian
     void PutU32(uint32_t value);  // big-endian
     void PutU64(uint64_t value);  // big-endian
@@ -59,6 +66,9 @@ private:
     void PutAcrossFlushes(const uint8_t* bytes, size_t count);
     void FillAcrossFlushes(uint8_t value, uint64_t count);
     void FlushBuffer();
+    // Appends `length` bytes of the open file `fd` from `position` on; the
+    // buffer must be empty.
+    void CopyFromFile(int fd, uint64_t position, uint64_t length);
 
     int fd_ = -1;
     std::u16string path_;

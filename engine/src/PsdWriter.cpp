@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 namespace tessel {
 namespace {
@@ -100,28 +101,34 @@ void WriteEmptySections(COutputFile& file, FormatVersion version)
     file.PutU32(0);  // ... no global layer mask info
 }
 
-void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer, uint16_t depth)
+std::optional<uint64_t> WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer, uint16_t depth)
 {
     const uint64_t rowLength = RowLength(layer.width, depth);
+    std::optional<uint64_t> transparencyPosition;
     file.PutU16(0);
     for (const bool negativeIds : {false, true}) {
         for (const CChannel& channel : layer.channels) {
             if ((channel.id < 0) == negativeIds) {
+                if (channel.id == kTransparencyId && !transparencyPosition) {
+                    transparencyPosition = file.Written();
+                }
                 EmitChannel(document.Source(), channel.source, layer.height, depth, rowLength, file);
             }
         }
     }
+    return transparencyPosition;
 }
 
-void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t depth, const std::u16string& layerPath)
+void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t depth, COutputFile& layerFile,
+                           std::optional<uint64_t> transparencyPosition)
 {
-    const auto transparency = std::find_if(layer.channels.begin(), layer.channels.end(),
-                                           [](const CChannel& channel) { return channel.id == kTransparencyId; });
-    if (transparency == layer.channels.end()) {
+    if (!transparencyPosition) {
         return;
     }
     const uint64_t rowLength = RowLength(layer.width, depth);
     const FormatVersion version = OutputVersion(document, layer.height, layer.width);
+    const uint64_t channelBytes = static_cast<uint64_t>(layer.height) * rowLength;
+    const std::u16string& layerPath = layerFile.Path();
     const std::u16string wanted = PathStem(layerPath) + u"_mask" + PathExtension(layerPath);
     const auto file =
         CreateOutputFile(document, wanted, FlatFileSize(version, 0, LayerImageBytes(layer, rowLength, 3)));
@@ -132,9 +139,10 @@ void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t dep
     WriteColorModeData(*file, document, TESSEL_MODE_RGB);
     WriteEmptySections(*file, version);
     file->PutU16(0);
-    // Red, green and blue are the same channel.
-    EmitChannel(document.Source(), transparency->source, layer.height, depth, rowLength, *file);
-    file->RepeatTail(static_cast<uint64_t>(layer.height) * rowLength, 2);
+    // Red, green and blue are the same channel, as the layer file holds it.
+    for (int copy = 0; copy < 3; ++copy) {
+        file->AppendWritten(layerFile, *transparencyPosition, channelBytes);
+    }
     FinishOutputFile(document, *file);
 }
 
@@ -198,8 +206,8 @@ uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers, uint16_t
                        layer.width, properties.mode);
         WriteColorModeData(*file, document, properties.mode);
         WriteEmptySections(*file, version);
-        WriteImageData(*file, document, layer, depth);
-        WriteTransparencyMask(document, layer, depth, file->Path());
+        const std::optional<uint64_t> transparencyPosition = WriteImageData(*file, document, layer, depth);
+        WriteTransparencyMask(document, layer, depth, *file, transparencyPosition);
         FinishOutputFile(document, *file);
         ++written;
     }

@@ -7,6 +7,7 @@
 #include "PsdFile.h"
 
 #include <memory>
+#include <optional>
 
 namespace tessel {
 
@@ -29,10 +30,15 @@ void WriteColorModeData(COutputFile& file, CPSDFile& document, uint16_t mode);
 // The image resources length 0 and the layer and mask section (8, 0, 0),
 // whose two first lengths are 8 bytes wide in version 2.
 void WriteEmptySections(COutputFile& file, FormatVersion version);
-// Compression 0, then the channels with id >= 0 and then the others, each in record order.
-void WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer, uint16_t depth);
-// The grey companion of a layer with a transparency channel (id -1).
-void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t depth, const std::u16string& layerPath);
+// Compression 0, then the channels with id >= 0 and then the others, each in
+// record order. Returns where in `file` the first transparency channel (id -1)
+// starts, nothing when the layer has none.
+std::optional<uint64_t> WriteImageData(COutputFile& file, CPSDFile& document, const CLayer& layer, uint16_t depth);
+// The grey companion of a layer with a transparency channel: its samples
+// copied three times from `layerFile`, where they start at
+// `transparencyPosition` (nothing: the layer has none, no file is written).
+void WriteTransparencyMask(CPSDFile& document, const CLayer& layer, uint16_t depth, COutputFile& layerFile,
+                           std::optional<uint64_t> transparencyPosition);
 
 // Creates an output file of `fileSize` bytes at `wantedPath`, or, when that
 // name is taken (by a file of this call or any file on disk), at

@@ -51,10 +51,10 @@ TEST(DecodeRleRow, ToleranceRules)
         CFileEx source;
         std::optional<FileException> error;
         ASSERT_TRUE(source.Open(ToUtf16(dir / "row"), error));
-        MemorySink sink;
+        Bytes row(c.rowLength, 0xAA);  // every byte must be written
         ByteCursor data(source, 0);
-        EXPECT_EQ(DecodeRleRow(c.rowLength, data, sink, c.byteCount), c.expectedWhole) << c.name;
-        EXPECT_EQ(sink.Bytes(), c.expectedRow) << c.name;
+        EXPECT_EQ(DecodeRleRow(c.rowLength, data, row.data(), c.byteCount), c.expectedWhole) << c.name;
+        EXPECT_EQ(row, c.expectedRow) << c.name;
     }
 }
 
