@@ -1,5 +1,7 @@
 #include "CandidateSearch.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -36,9 +38,20 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
     constexpr size_t largeCount = FirstChannelCount(SectionFraming(FormatVersion::Large));
     static_assert(kMaxChannels < 256, "the channel count's high byte must be 0");
     static_assert(largeCount + 1 + 31 < kQuickTestWindow);
+    // Every byte test needs a nonzero byte among a position's first
+    // `nonzeroWithin` bytes: a signature's first letter, a section length
+    // (its first 4 bytes) or a version 2 layer count. So a step whose
+    // positions see nothing but zeros that far holds no candidate; stretches
+    // of zeros, common in disk images, cost two loads per step.
+    constexpr size_t nonzeroWithin = std::max<size_t>(4, largeLayerCount + 2);
+    static_assert(31 + nonzeroWithin <= 64);
     const __m256i zero = _mm256_setzero_si256();
     for (size_t i = from; i < end; i += 32) {
         const uint8_t* at = bytes + i;
+        const __m256i ahead = _mm256_or_si256(Load32(at), Load32(at + 32));
+        if (_mm256_testz_si256(ahead, ahead)) {
+            continue;
+        }
         const __m256i b0 = Load32(at);
         const __m256i b1 = Load32(at + 1);
         const __m256i b2 = Load32(at + 2);

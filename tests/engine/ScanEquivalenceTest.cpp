@@ -278,11 +278,15 @@ TEST(CandidateSearch, FindsExactlyThePositionsThatMayStartAStructure)
     for (size_t offset = 0; offset < 40; ++offset) {
         for (const Bytes* what :
              std::initializer_list<const Bytes*>{&header, &section, &zeroCount, &tagged, &largeSection, &largeTagged}) {
-            // Room for a whole candidate window past every placed structure.
-            Bytes bytes = RandomBytes(2 * kQuickTestWindow + 40, static_cast<uint32_t>(offset));
-            Place(bytes, offset, *what);
-            Place(bytes, bytes.size() - kQuickTestWindow - (offset % 3), *what);
-            buffers.push_back(bytes);
+            // Room for a whole candidate window past every placed structure;
+            // around it random bytes, or zeros (which the search passes over
+            // in long steps).
+            const size_t size = 2 * kQuickTestWindow + 40;
+            for (Bytes bytes : {RandomBytes(size, static_cast<uint32_t>(offset)), Bytes(size, 0)}) {
+                Place(bytes, offset, *what);
+                Place(bytes, bytes.size() - kQuickTestWindow - (offset % 3), *what);
+                buffers.push_back(bytes);
+            }
         }
     }
     size_t accepted = 0;
