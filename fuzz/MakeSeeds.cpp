@@ -1,4 +1,5 @@
-// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer, DIR/rle, DIR/zip and DIR/properties.
+// Writes seed inputs for the fuzz targets into DIR/repair, DIR/layer, DIR/large, DIR/rle, DIR/zip and
+// DIR/properties.
 #include "PsdBuilder.h"
 
 #include <filesystem>
@@ -31,6 +32,24 @@ DocumentSpec Document(uint16_t depth, uint16_t mode, Compression compression, in
     return layout;
 }
 
+// The same layers in a version 2 document: its layer section, the section in
+// an "Lr16"/"Lr32" block from the block's signature on, and the whole document.
+void WriteLargeSeeds(const std::filesystem::path& dir, int n, DocumentSpec layout)
+{
+    layout.version = 2;
+    const std::string name = std::to_string(n);
+    WriteFile(dir / "large" / ("section" + name), BuildLayerSection(layout));
+    WriteFile(dir / "repair" / ("large" + name + ".psb"), BuildDocument(layout));
+    if (layout.depth == 16) {
+        layout.layersInBlock = true;
+        const Bytes section = BuildLayerSection(layout);
+        // Section and layer info lengths, global layer mask info.
+        const Bytes block(section.begin() + 8 + 8 + 4, section.end());
+        WriteFile(dir / "large" / ("block" + name), block);
+        WriteFile(dir / "repair" / ("large-block" + name + ".psb"), BuildDocument(layout));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -39,7 +58,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    for (const char* sub : {"repair", "layer", "rle", "zip", "properties"}) {
+    for (const char* sub : {"repair", "layer", "large", "rle", "zip", "properties"}) {
         std::filesystem::create_directories(dir / sub);
     }
     int n = 0;
@@ -56,6 +75,7 @@ int main(int argc, char** argv)
                 WriteFile(dir / "properties" / ("image" + std::to_string(n)), properties);
                 if (!layout.layers.empty()) {
                     WriteFile(dir / "layer" / ("section" + std::to_string(n)), BuildLayerSection(layout));
+                    WriteLargeSeeds(dir, n, layout);
                 }
                 ++n;
             }
