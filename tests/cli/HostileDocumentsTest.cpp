@@ -160,6 +160,15 @@ TEST(HostileDocuments, BoundedInMemoryAndTimeWithTheExpectedOutput)
              return bytes;
          },
          "_1"},
+        {"version 2: a raw merged image of 24 x 300000 x 300000 bytes",
+         [] {
+             Bytes bytes = FileHeader(24, 300000, 300000, 8, 3, 2);
+             Append(bytes, Bytes(16, 0));  // colour mode data, resources, layer section: all empty
+             Append(bytes, {0, 0});  // raw
+             Append(bytes, Bytes(5000, 0x20));
+             return bytes;
+         },
+         "Error 4: Cannot create file. Disk full while accessing"},
         {"one long run of headers", [] { return Repeat(FileHeader(3, 1, 1, 8, 3), 40000); }, ""},
         {"repeated layer-section framings",
          [] { return Repeat(Section(1, Record(0, 0, 1, 1, 1, 3), {0, 0, 9}), 2000); }, "/Layer0_2000.psd"},
