@@ -53,7 +53,7 @@ uint32_t DeviceSectorSize(int fd)
 }  // namespace
 
 CFileEx::CFileEx()
-    : memory_(new uint8_t[2 * kBufferSize]),
+    : memory_(AllocatePageAligned(2 * kBufferSize)),
       bufferA_{memory_.get(), 0, 0},
       bufferB_{memory_.get() + kBufferSize, 0, 0}
 {

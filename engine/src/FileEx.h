@@ -7,10 +7,10 @@
 #pragma once
 
 #include "Exceptions.h"
+#include "PageAlignedBytes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -100,7 +100,7 @@ private:
 
     int fd_ = -1;
     bool shortRead_ = false;
-    std::unique_ptr<uint8_t[]> memory_;
+    PageAlignedBytes memory_;
     Buffer bufferA_;
     Buffer bufferB_;
     uint64_t position_ = 0;

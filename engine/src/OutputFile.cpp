@@ -42,7 +42,7 @@ bool COutputFile::Create(const std::u16string& path, std::optional<FileException
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     fcntl(fd_, F_OFD_SETLK, &lock);
-    buffer_.reset(new uint8_t[kBufferBytes]);
+    buffer_ = AllocatePageAligned(kBufferBytes);
     return true;
 }
 

@@ -4,9 +4,9 @@
 
 #include "ByteSink.h"
 #include "Exceptions.h"
+#include "PageAlignedBytes.h"
 
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -72,7 +72,7 @@ private:
 
     int fd_ = -1;
     std::u16string path_;
-    std::unique_ptr<uint8_t[]> buffer_;
+    PageAlignedBytes buffer_;
     size_t buffered_ = 0;
     uint64_t flushed_ = 0;  // bytes already handed to the file
 };

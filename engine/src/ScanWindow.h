@@ -4,12 +4,12 @@
 #pragma once
 
 #include "FileEx.h"
+#include "PageAlignedBytes.h"
 #include "ScanLayout.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace tessel {
 
@@ -19,7 +19,7 @@ namespace tessel {
 class ScanWindow {
 public:
     explicit ScanWindow(size_t positions)
-        : capacity_(positions + kQuickTestWindow - 1), bytes_(new uint8_t[capacity_ + kQuickTestWindow - 1])
+        : capacity_(positions + kQuickTestWindow - 1), bytes_(AllocatePageAligned(capacity_ + kQuickTestWindow - 1))
     {
     }
     // Reads from `position`; returns how many positions from there can be
@@ -38,7 +38,7 @@ public:
 
 private:
     size_t capacity_;
-    std::unique_ptr<uint8_t[]> bytes_;
+    PageAlignedBytes bytes_;
 };
 
 }  // namespace tessel
