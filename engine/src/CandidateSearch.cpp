@@ -48,30 +48,42 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
     const __m256i zero = _mm256_setzero_si256();
     for (size_t i = from; i < end; i += 32) {
         const uint8_t* at = bytes + i;
-        const __m256i ahead = _mm256_or_si256(Load32(at), Load32(at + 32));
+        const __m256i b0 = Load32(at);
+        const __m256i ahead = _mm256_or_si256(b0, Load32(at + 32));
         if (_mm256_testz_si256(ahead, ahead)) {
             continue;
         }
-        const __m256i b0 = Load32(at);
+        // Each byte test holds only where one of four rare pairs of bytes
+        // stands: a signature's "8B", a key's "Lr", or a channel count of at
+        // most kMaxChannels behind either framing. In random bytes a step has
+        // one of them about once in forty; the rest of the tests wait for it.
         const __m256i b1 = Load32(at + 1);
+        const __m256i fewChannels = FewChannels(at + count);
+        const __m256i largeFewChannels = FewChannels(at + largeCount);
+        const __m256i signatureStart =
+            _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('8')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('B')));
+        const __m256i largeTagged =
+            _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('L')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('r')));
+        const __m256i rare =
+            _mm256_or_si256(_mm256_or_si256(fewChannels, largeFewChannels), _mm256_or_si256(signatureStart, largeTagged));
+        if (_mm256_testz_si256(rare, rare)) {
+            continue;
+        }
         const __m256i b2 = Load32(at + 2);
         const __m256i b3 = Load32(at + 3);
         // "8BPS" or "8BIM".
         const __m256i signature = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('8')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('B'))),
-            _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('P')),
-                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('S'))),
-                            _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('I')),
-                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('M')))));
+            signatureStart, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('P')),
+                                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('S'))),
+                                            _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('I')),
+                                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('M')))));
         const __m256i lengthZero =
             _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(b0, b1), _mm256_or_si256(b2, b3)), zero);
-        const __m256i section = _mm256_andnot_si256(lengthZero, FewChannels(at + count));
+        const __m256i section = _mm256_andnot_si256(lengthZero, fewChannels);
         // Version 2 lengths: a nonzero layer count, or an "Lr16"/"Lr32" key.
         const __m256i layerCountZero = _mm256_cmpeq_epi8(
             _mm256_or_si256(Load32(at + largeLayerCount), Load32(at + largeLayerCount + 1)), zero);
-        const __m256i largeSection = _mm256_andnot_si256(layerCountZero, FewChannels(at + largeCount));
-        const __m256i largeTagged =
-            _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('L')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('r')));
+        const __m256i largeSection = _mm256_andnot_si256(layerCountZero, largeFewChannels);
         const __m256i pass =
             _mm256_or_si256(_mm256_or_si256(signature, section), _mm256_or_si256(largeSection, largeTagged));
         uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(pass));
