@@ -4,6 +4,7 @@
 // German, Japanese, Arabic (mirrored) and Thai.
 // Usage: shell_screenshots OUTPUT_FOLDER
 #include "ApplicationStyle.h"
+#include "RepairLogView.h"
 #include "ScriptedDialogs.h"
 #include "SearchForm.h"
 #include "ShellFixture.h"
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <cstdio>
@@ -27,6 +29,11 @@ namespace {
 
 bool Save(QWidget& window, const QString& path)
 {
+    // The log view adds the latest lines within its append interval; the picture shows them.
+    auto* log = window.findChild<TRepairLogView*>();
+    if (log != nullptr && !QTest::qWaitFor([log] { return !log->HasPendingLines(); })) {
+        std::fprintf(stderr, "the log view did not catch up with the repair log\n");
+    }
     const bool saved = window.grab().save(path);
     std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;

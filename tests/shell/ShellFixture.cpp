@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include "LangIni.h"
 #include "MarlLoadStr.h"
 #include "ProductLoadStr.h"
+#include "RepairLogView.h"
 #include "RepairPage.h"
 #include "SettingsStore.h"
 
@@ -42,10 +43,13 @@ void TTestMainForm::FormWndProc(std::uint32_t message, std::uintptr_t parameter)
 
 QStringList TTestMainForm::LogLines() const
 {
-    // What the log view shows, which follows the repair log at the event
-    // loop's next turn.
-    QCoreApplication::processEvents();
-    return Find<QPlainTextEdit>("txtRepairLog")->toPlainText().split(QLatin1Char('\n'));
+    // What the log view shows once it has added the lines the repair log
+    // holds, which it does within its append interval.
+    auto* view = Find<TRepairLogView>("txtRepairLog");
+    if (!QTest::qWaitFor([view] { return !view->HasPendingLines(); })) {
+        qWarning("the log view did not catch up with the repair log");
+    }
+    return view->toPlainText().split(QLatin1Char('\n'));
 }
 
 bool TTestMainForm::IsElapsedTimerRunning() const { return RepairPage().Timer->isActive(); }

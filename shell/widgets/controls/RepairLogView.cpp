@@ -2,20 +2,22 @@
 
 #include "RepairLog.h"
 
+#include <algorithm>
+
 TRepairLogView::TRepairLogView(TRepairLog& log, QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FNextTurn.setSingleShot(true);
-    FNextTurn.setInterval(0);
-    connect(&FNextTurn, &QTimer::timeout, this, &TRepairLogView::AddPendingLines);
+    FNextAppend.setSingleShot(true);
+    connect(&FNextAppend, &QTimer::timeout, this, &TRepairLogView::AddPendingLines);
     FPendingLines = log.Lines();
     AddPendingLines();
     connect(&log, &TRepairLog::Appended, this, &TRepairLogView::LineAppended);
     connect(&log, &TRepairLog::Cleared, this, [this] {
         FPendingLines.clear();
+        FNextAppend.stop();
         clear();
     });
 }
@@ -23,9 +25,11 @@ TRepairLogView::TRepairLogView(TRepairLog& log, QWidget* parent) : QPlainTextEdi
 void TRepairLogView::LineAppended(const QString& line)
 {
     FPendingLines << line;
-    if (!FNextTurn.isActive()) {
-        FNextTurn.start();
+    if (FNextAppend.isActive()) {
+        return;
     }
+    const std::chrono::milliseconds since(FSinceAppend.isValid() ? FSinceAppend.elapsed() : kAppendInterval.count());
+    FNextAppend.start(std::max(kAppendInterval - since, std::chrono::milliseconds::zero()));
 }
 
 void TRepairLogView::AddPendingLines()
@@ -33,5 +37,6 @@ void TRepairLogView::AddPendingLines()
     if (!FPendingLines.isEmpty()) {
         appendPlainText(FPendingLines.join(QLatin1Char('\n')));
         FPendingLines.clear();
+        FSinceAppend.start();
     }
 }
