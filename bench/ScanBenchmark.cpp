@@ -9,6 +9,10 @@
 // memory (getrusage) is its own. Outputs go to a tmpfs folder when there is
 // one (/dev/shm), so that write-back to a disk does not blur the figures.
 // The documents are 16-bit RGB with three layers, RLE; "x2" doubles their height.
+// When tessel-desktop-bench was built beside it, its rows follow: the desktop
+// program's repair of the random bytes against the command line's.
+#include "BenchFiles.h"
+#include "BenchTable.h"
 #include "FloorLoop.h"
 #include "LargeDocument.h"
 #include "tessel/Tessel.h"
@@ -17,17 +21,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <optional>
-#include <random>
 #include <string>
 #include <sys/resource.h>
-#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,22 +35,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace tessel::bench;
 
 struct Figures {
     double seconds = 0;
     double peakMiB = 0;
     bool ok = false;
-};
-
-// The runs of one workload.
-struct Runs {
-    std::vector<double> seconds;  // sorted
-    double peakMiB = 0;           // the largest of the runs
-    bool ok = true;
-
-    double Median() const { return seconds[seconds.size() / 2]; }
-    double Fastest() const { return seconds.front(); }
-    double Slowest() const { return seconds.back(); }
 };
 
 uint32_t NoOpCallback(uint32_t, uintptr_t, uintptr_t) { return 0; }
@@ -133,44 +123,9 @@ Runs Repeat(int count, const std::function<Figures()>& run, const std::function<
             before();
         }
         const Figures figures = run();
-        runs.ok = runs.ok && figures.ok;
-        runs.seconds.push_back(figures.seconds);
-        runs.peakMiB = std::max(runs.peakMiB, figures.peakMiB);
+        runs.Add(figures.seconds, figures.peakMiB, figures.ok);
     }
-    std::sort(runs.seconds.begin(), runs.seconds.end());
     return runs;
-}
-
-void WriteBytes(const std::string& path, uint64_t bytes, const std::function<void(std::vector<uint8_t>&)>& fill)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::vector<uint8_t> block(1 << 20, 0);
-    for (uint64_t done = 0; done < bytes; done += block.size()) {
-        fill(block);
-        std::fwrite(block.data(), 1, std::min<uint64_t>(block.size(), bytes - done), file);
-    }
-    std::fclose(file);
-}
-
-void WriteRandom(const std::string& path, uint64_t bytes, bool signatures)
-{
-    std::mt19937_64 generator(42);
-    uint64_t offset = 0;
-    WriteBytes(path, bytes, [&](std::vector<uint8_t>& block) {
-        for (size_t i = 0; i < block.size(); i += 8) {
-            const uint64_t value = generator();
-            std::memcpy(block.data() + i, &value, 8);
-        }
-        // A header signature every 26 bytes that the header test refuses
-        // (the rest is random); 26 divides no block size, so the pattern
-        // runs on from block to block.
-        if (signatures) {
-            for (size_t i = (26 - offset % 26) % 26; i + 4 <= block.size(); i += 26) {
-                std::memcpy(block.data() + i, "8BPS", 4);
-            }
-            offset += block.size();
-        }
-    });
 }
 
 bool CommandExists(const std::string& command)
@@ -185,42 +140,6 @@ uint64_t FolderBytes(const std::string& folder)
         total += entry.file_size();
     }
     return total;
-}
-
-// A tmpfs folder for the outputs when /dev/shm is one, else `fallback`.
-std::string OutputRoot(const std::string& fallback)
-{
-    struct statfs status {};
-    if (statfs("/dev/shm", &status) == 0 && status.f_type == TMPFS_MAGIC) {
-        return "/dev/shm/tessel-bench-" + std::to_string(getpid());
-    }
-    return fallback;
-}
-
-// "<ratio> <unit>", e.g. "0.84 x dd"; empty without a reference.
-std::string Ratio(double value, const char* unit)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f %s", value, unit);
-    return text;
-}
-
-void PrintHeading(const char* title)
-{
-    std::printf("\n%s\n%-40s %9s %9s %9s %9s %9s  %s\n", title, "workload", "MB/s", "median s", "min s", "max s",
-                "peak MiB", "ratio");
-}
-
-void PrintRow(const std::string& name, uint64_t bytes, const Runs& runs, const std::string& ratio = "")
-{
-    if (!runs.ok) {
-        std::printf("%-40s %9s\n", name.c_str(), "failed");
-        return;
-    }
-    const double rate = static_cast<double>(bytes) / 1e6 / runs.Median();
-    std::printf("%-40s %9.1f %9.3f %9.3f %9.3f %9.1f  %s\n", name.c_str(), rate, runs.Median(), runs.Fastest(),
-                runs.Slowest(), runs.peakMiB, ratio.c_str());
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -268,9 +187,9 @@ int main(int argc, char** argv)
 
     std::fprintf(stderr, "preparing %llu MiB inputs and documents in %s ...\n",
                  static_cast<unsigned long long>(mib), workdir.c_str());
-    WriteRandom(randomFile, bytes, false);
-    WriteBytes(zeroFile, bytes, [](std::vector<uint8_t>&) {});
-    WriteRandom(signatureFile, bytes, true);
+    WriteRandomFile(randomFile, bytes);
+    WriteZeroFile(zeroFile, bytes);
+    WriteRandomFile(signatureFile, bytes, Signatures::Every26Bytes);
     const uint64_t documentBytes = tessel::bench::WriteLargeDocument(documentFile, document);
     std::filesystem::copy_file(documentFile, damagedFile, std::filesystem::copy_options::overwrite_existing);
     tessel::bench::DamageFile(damagedFile, 4096, 10);
@@ -348,6 +267,20 @@ int main(int argc, char** argv)
     const Runs damaged = Repeat(count, cli(damagedFile), emptyOut);
     PrintRow("tessel, damaged (4 KiB zeroed, 10% cut)", damagedBytes, damaged);
     std::filesystem::remove_all(out);
+
+    // The desktop program against the command line on the random bytes, when it was built.
+    const std::filesystem::path desktopBench = std::filesystem::path(argv[0]).parent_path() / "tessel-desktop-bench";
+    if (std::filesystem::exists(desktopBench)) {
+        // It prints its rows itself; the paths are this program's own, without quotes in them.
+        const std::string command =
+            "'" + desktopBench.string() + "' --runs " + std::to_string(count) + " --input '" + randomFile + "'";
+        std::fflush(stdout);
+        if (std::system(command.c_str()) != 0) {
+            std::printf("tessel-desktop-bench failed\n");
+        }
+    } else {
+        std::printf("\ndesktop program: tessel-desktop-bench not built, skipped\n");
+    }
 
     if (peers) {
         const std::string peerOut = outRoot + "/peer";
