@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStorageInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -180,12 +179,12 @@ QString TMainForm::GetDefaultDstPath(const QString& srcFile) { return RemoveFile
 
 bool TMainForm::CheckDstFreeSpace(const QString& srcFile, const QString& dstFolder)
 {
-    const QStorageInfo storage(QDir::current().absoluteFilePath(dstFolder));
-    if (!storage.isValid() || !storage.isReady()) {
+    const std::optional<std::uint64_t> available = FreeBytesAt(QDir::current().absoluteFilePath(dstFolder));
+    if (!available) {
         return true;
     }
     const std::uint64_t size = GetFileSize64(srcFile);
-    return static_cast<std::uint64_t>(storage.bytesAvailable()) >= size + size / 100;
+    return *available >= size + size / 100;
 }
 
 bool TMainForm::DoRepair(const QString& srcFile, const QString& dstFolder)

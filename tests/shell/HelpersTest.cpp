@@ -17,6 +17,8 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +49,7 @@ private slots:
     void enterAnswersWithTheDefaultButton();
     void smallTextHelpers();
     void uniqueTempFileNameSkipsExistingFiles();
+    void freeBytesOfTheFolderItself();
     void commandLine_data();
     void commandLine();
     void droppedFilesGiveTheFirstLocalFile();
@@ -254,6 +257,18 @@ void HelpersTest::uniqueTempFileNameSkipsExistingFiles()
     file.remove();
     QVERIFY(second != first);
     QVERIFY(!QFile::exists(second));
+}
+
+void HelpersTest::freeBytesOfTheFolderItself()
+{
+    const QTemporaryDir folder;
+    const std::optional<std::uint64_t> available = FreeBytesAt(folder.path());
+    QVERIFY(available.has_value());
+    // Other programs write meanwhile; the two answers agree to within what they may have written.
+    const qint64 reported = QStorageInfo(folder.path()).bytesAvailable();
+    QVERIFY2(std::llabs(static_cast<qint64>(*available) - reported) < (qint64{256} << 20),
+             qPrintable(QStringLiteral("%1 against %2").arg(*available).arg(reported)));
+    QVERIFY(!FreeBytesAt(folder.filePath(QStringLiteral("missing/folder"))).has_value());
 }
 
 void HelpersTest::commandLine_data()

@@ -6,6 +6,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrlQuery>
+#include <sys/statvfs.h>
+
+std::optional<std::uint64_t> FreeBytesAt(const QString& folder)
+{
+    // One system call on the folder itself; no look-up of its mount point.
+    struct statvfs info {};
+    if (statvfs(QFile::encodeName(folder).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
 
 QString ExtractFileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 

@@ -1,11 +1,16 @@
 // Small operations the shell shares that need no window: names of files and
-// settings, texts, elapsed times and the tracking code of outgoing links.
+// settings, free space, texts, elapsed times and the tracking code of outgoing links.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
+// The bytes an unprivileged user may still write on the file system that
+// holds `folder`; nothing when the folder cannot be examined.
+std::optional<std::uint64_t> FreeBytesAt(const QString& folder);
 // The part of `path` after its last "/".
 QString ExtractFileName(const QString& path);
 // `path` made absolute against the current folder, with "." and ".." resolved
