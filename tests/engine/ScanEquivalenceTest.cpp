@@ -142,12 +142,16 @@ std::string Write(const TempDir& dir, const std::string& name, const Bytes& byte
 // With and without extended recovery.
 void ExpectSameAsPerByte(const std::string& source, const TempDir& dir)
 {
+    const uint64_t stretches = (std::filesystem::file_size(source) + kStopQueryInterval - 1) / kStopQueryInterval;
     for (const uint32_t flags : {0u, kExtended}) {
         const ObservedRun perByte = ObserveRepair(source, dir / "per-byte", flags);
         const ObservedRun coarse = ObserveRepair(source, dir / "coarse", flags | kCoarse);
         EXPECT_EQ(CompareRuns(perByte, coarse), "") << source << " flags " << flags;
         // Coarse mode repeats no percentage but the frame's closing 100.
         EXPECT_LE(coarse.repeatedPercentages, 1u) << source;
+        // Whatever the bytes (candidates or none), a stop is still asked for
+        // in every stretch of kStopQueryInterval positions.
+        EXPECT_GE(coarse.stopQueries, stretches) << source << " flags " << flags;
     }
 }
 
