@@ -71,12 +71,25 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
         }
         const __m256i b2 = Load32(at + 2);
         const __m256i b3 = Load32(at + 3);
-        // "8BPS" or "8BIM".
-        const __m256i signature = _mm256_and_si256(
-            signatureStart, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('P')),
-                                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('S'))),
-                                            _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('I')),
-                                                             _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('M')))));
+        // "8BPS" and a version, or "8BIM" and the high byte of a resource id.
+        const __m256i versionHigh = Load32(at + header_layout::kVersionAt);
+        const __m256i versionLow = Load32(at + header_layout::kVersionAt + 1);
+        const __m256i version = _mm256_and_si256(
+            _mm256_cmpeq_epi8(versionHigh, zero),
+            _mm256_or_si256(_mm256_cmpeq_epi8(versionLow, _mm256_set1_epi8(static_cast<char>(kClassicVersion))),
+                            _mm256_cmpeq_epi8(versionLow, _mm256_set1_epi8(static_cast<char>(kLargeVersion)))));
+        const __m256i idHigh = Load32(at + resource_layout::kIdAt);
+        const __m256i idInRange = _mm256_cmpeq_epi8(
+            _mm256_min_epu8(_mm256_max_epu8(idHigh, _mm256_set1_epi8(static_cast<char>(kFirstIdHigh))),
+                            _mm256_set1_epi8(static_cast<char>(kLastIdHigh))),
+            idHigh);
+        const __m256i header = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('P')), _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('S'))),
+            version);
+        const __m256i resource = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi8(b2, _mm256_set1_epi8('I')), _mm256_cmpeq_epi8(b3, _mm256_set1_epi8('M'))),
+            idInRange);
+        const __m256i signature = _mm256_and_si256(signatureStart, _mm256_or_si256(header, resource));
         const __m256i lengthZero =
             _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(b0, b1), _mm256_or_si256(b2, b3)), zero);
         const __m256i section = _mm256_andnot_si256(lengthZero, fewChannels);

@@ -10,7 +10,15 @@
 
 namespace tessel {
 
-// The byte tests: the header or resource block signature; a nonzero section
+// The bytes of the byte tests that are more than a position's offset.
+constexpr uint8_t kClassicVersion = static_cast<uint8_t>(FormatVersion::Classic);
+constexpr uint8_t kLargeVersion = static_cast<uint8_t>(FormatVersion::Large);
+constexpr uint8_t kFirstIdHigh = resource_layout::kFirstId >> 8;
+constexpr uint8_t kLastIdHigh = resource_layout::kLastId >> 8;
+
+// The byte tests: the header signature with a version's high byte (0) and
+// low byte (1 or 2), or the resource block signature with the high byte of
+// an id in its range; a nonzero section
 // length (or tagged block key) with a first layer record of at most
 // kMaxChannels channels; with version 2 lengths, a nonzero layer count with
 // such a record, or the start of an "Lr16"/"Lr32" key. Every position where
@@ -25,11 +33,15 @@ inline bool PassesByteFilter(const uint8_t* bytes)
     ByteCursor cursor(bytes, kQuickTestWindow);
     uint32_t first = 0;
     cursor.Read(first);
-    const bool signature = first == header_layout::kSignature || first == resource_layout::kSignature;
+    const uint8_t versionLow = bytes[header_layout::kVersionAt + 1];
+    const bool header = first == header_layout::kSignature && bytes[header_layout::kVersionAt] == 0 &&
+                        (versionLow == kClassicVersion || versionLow == kLargeVersion);
+    const uint8_t idHigh = bytes[resource_layout::kIdAt];
+    const bool resource = first == resource_layout::kSignature && idHigh >= kFirstIdHigh && idHigh <= kLastIdHigh;
     const bool section = first != 0 && fewChannels(count);
     const bool largeSection = (bytes[largeLayerCount] | bytes[largeLayerCount + 1]) != 0 && fewChannels(largeCount);
     const bool largeTagged = bytes[0] == 'L' && bytes[1] == 'r';
-    return signature || section || largeSection || largeTagged;
+    return header || resource || section || largeSection || largeTagged;
 }
 
 // The first index in [from, end) whose position may start a structure

@@ -20,6 +20,7 @@ constexpr uint16_t kMaxChannels = 24;
 // properties: channels (2), rows (4), columns (4), depth (2), mode (2).
 namespace header_layout {
 constexpr uint32_t kSignature = 0x38425053;  // "8BPS"
+constexpr size_t kVersionAt = 4;
 constexpr size_t kReserved = 6;
 constexpr size_t kLength = 26;
 }  // namespace header_layout
@@ -163,6 +164,7 @@ inline bool MayStartTaggedLayerSection(const uint8_t* bytes, FormatVersion versi
 // recovery) starts only at such a block.
 namespace resource_layout {
 constexpr uint32_t kSignature = 0x3842494D;  // "8BIM"
+constexpr size_t kIdAt = 4;
 constexpr size_t kHeadLength = 6;  // signature and id
 constexpr uint16_t kFirstId = 1000;
 constexpr uint16_t kLastId = 9999;
