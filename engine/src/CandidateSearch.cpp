@@ -17,6 +17,8 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
+[[gnu::target("avx2")]] inline bool IsZero(__m256i value) { return _mm256_testz_si256(value, value) != 0; }
+
 // For each of 32 positions, whether the 16-bit count at `countAt` is at most kMaxChannels.
 [[gnu::target("avx2")]] inline __m256i FewChannels(const uint8_t* countAt)
 {
@@ -41,16 +43,19 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
     // Every byte test needs a nonzero byte among a position's first
     // `nonzeroWithin` bytes: a signature's first letter, a section length
     // (its first 4 bytes) or a version 2 layer count. So a step whose
-    // positions see nothing but zeros that far holds no candidate; stretches
-    // of zeros, common in disk images, cost two loads per step.
+    // positions see nothing but zeros that far holds no candidate; in
+    // stretches of zeros, common in disk images, a step costs one load: the
+    // step before saw the first half of its 64 bytes.
     constexpr size_t nonzeroWithin = std::max<size_t>(4, largeLayerCount + 2);
     static_assert(31 + nonzeroWithin <= 64);
     const __m256i zero = _mm256_setzero_si256();
     for (size_t i = from; i < end; i += 32) {
         const uint8_t* at = bytes + i;
         const __m256i b0 = Load32(at);
-        const __m256i ahead = _mm256_or_si256(b0, Load32(at + 32));
-        if (_mm256_testz_si256(ahead, ahead)) {
+        if (IsZero(_mm256_or_si256(b0, Load32(at + 32)))) {
+            while (i + 32 < end && IsZero(Load32(bytes + i + 64))) {
+                i += 32;
+            }
             continue;
         }
         // Each byte test holds only where one of four rare pairs of bytes
@@ -66,7 +71,7 @@ using Search = size_t (*)(const uint8_t*, size_t, size_t);
             _mm256_and_si256(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('L')), _mm256_cmpeq_epi8(b1, _mm256_set1_epi8('r')));
         const __m256i rare =
             _mm256_or_si256(_mm256_or_si256(fewChannels, largeFewChannels), _mm256_or_si256(signatureStart, largeTagged));
-        if (_mm256_testz_si256(rare, rare)) {
+        if (IsZero(rare)) {
             continue;
         }
         const __m256i b2 = Load32(at + 2);

@@ -263,6 +263,9 @@ TEST(CandidateSearch, OptimisedScanMatchesAFullProbeAtEveryPosition)
 TEST(CandidateSearch, FindsExactlyThePositionsThatMayStartAStructure)
 {
     const Bytes header = BuildDocument(LayeredDocument(1));
+    // A header with nothing but zeros behind it: stretches of zeros are
+    // passed over in long steps, up to the last byte a candidate needs.
+    const Bytes loneHeader = FileHeader(3, 4, 4, 8, 3);
     const Bytes section = BuildLayerSection(LayeredDocument(2));
     const Bytes tagged = BuildDocument(TaggedDocument());
     DocumentSpec large = LayeredDocument(3);
@@ -281,7 +284,8 @@ TEST(CandidateSearch, FindsExactlyThePositionsThatMayStartAStructure)
     std::vector<Bytes> buffers{Bytes(4096, 0), RandomBytes(1 << 16, 4), signatures};
     for (size_t offset = 0; offset < 40; ++offset) {
         for (const Bytes* what :
-             std::initializer_list<const Bytes*>{&header, &section, &zeroCount, &tagged, &largeSection, &largeTagged}) {
+             std::initializer_list<const Bytes*>{&header, &loneHeader, &section, &zeroCount, &tagged, &largeSection,
+                                                 &largeTagged}) {
             // Room for a whole candidate window past every placed structure;
             // around it random bytes, or zeros (which the search passes over
             // in long steps).
