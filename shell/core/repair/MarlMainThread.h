@@ -28,8 +28,8 @@ public:
     bool IsStopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
     const TOptionsStruct& Options() const { return FOptionsStruct; }
 
-    // Worker side: runs the window's handling of the message on the
-    // user-interface thread and returns when it ran.
+    // Worker side: hands the message to the session, which has the window
+    // handle it on the user-interface thread in the order sent.
     void RelayToForm(std::uint32_t message, std::uintptr_t parameter);
     // Worker side: relays a progress message only when its percentage differs
     // from the last one relayed and, but for the first and for 100, at least

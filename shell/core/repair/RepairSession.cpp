@@ -42,6 +42,7 @@ bool TRepairSession::Run(TMarlMainThread& thread)
     // ends at once in that case.
     loop.exec();
     thread.wait();
+    DeliverQueued();
     return thread.IsSuccessful();
 }
 
@@ -58,17 +59,48 @@ void TRepairSession::Send(std::uint32_t message, std::uintptr_t parameter)
         Deliver(message, parameter);
         return;
     }
+    TQueuedMessage queued{message, parameter};
+    bool handled = false;
     if (CarriesText(message)) {
         // The text lives in the engine's memory only during the callback.
-        std::u16string text(reinterpret_cast<const char16_t*>(parameter));
-        QMetaObject::invokeMethod(
-            this,
-            [this, message, text = std::move(text)] { Deliver(message, reinterpret_cast<std::uintptr_t>(text.c_str())); },
-            Qt::QueuedConnection);
-        return;
+        queued.text = reinterpret_cast<const char16_t*>(parameter);
+    } else {
+        queued.handled = &handled;
     }
-    QMetaObject::invokeMethod(
-        this, [this, message, parameter] { Deliver(message, parameter); }, Qt::BlockingQueuedConnection);
+    const bool waits = queued.handled != nullptr;
+    std::unique_lock lock(FQueueMutex);
+    FQueue.push_back(std::move(queued));
+    // A queue that held messages already has a delivery under way, which takes this one too.
+    if (FQueue.size() == 1) {
+        QMetaObject::invokeMethod(this, &TRepairSession::DeliverQueued, Qt::QueuedConnection);
+    }
+    if (waits) {
+        FHandled.wait(lock, [&handled] { return handled; });
+    }
+}
+
+void TRepairSession::DeliverQueued()
+{
+    for (;;) {
+        std::unique_lock lock(FQueueMutex);
+        if (FQueue.empty()) {
+            return;
+        }
+        const TQueuedMessage queued = std::move(FQueue.front());
+        FQueue.pop_front();
+        lock.unlock();
+        if (queued.handled == nullptr) {
+            Deliver(queued.message, reinterpret_cast<std::uintptr_t>(queued.text.c_str()));
+            continue;
+        }
+        // The engine waits until the message was handled, also when handling it threw.
+        const auto release = qScopeGuard([this, &queued] {
+            const std::lock_guard relock(FQueueMutex);
+            *queued.handled = true;
+            FHandled.notify_all();
+        });
+        Deliver(queued.message, queued.parameter);
+    }
 }
 
 void TRepairSession::Deliver(std::uint32_t message, std::uintptr_t parameter)

@@ -7,7 +7,11 @@
 #include "RepairLog.h"
 
 #include <QObject>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
 
 class TMarlMainThread;
 class TRepairClient;
@@ -37,18 +41,37 @@ public:
     void RequestStop();
 
     // Worker side: has the client handle the message on the user-interface
-    // thread, in the order sent. A log line, an error, the source and a file
-    // written are copied and queued, so the engine goes on at once; the
-    // progress, the message box (which must keep the engine waiting until it
-    // is closed) and any message whose parameter is unknown return when the
-    // client has handled them. Called directly when already on that thread.
+    // thread, in the order sent, through the session's queue. A log line, an
+    // error, the source and a file written are copied, so the engine goes on
+    // at once; the window takes every message queued by then at its next
+    // turn. The progress (which holds the engine while the window shows it,
+    // so that a stop asked meanwhile comes before the engine goes on), the
+    // message box (which must keep the engine waiting until it is closed) and
+    // any message whose parameter is unknown are queued as they are and
+    // return when the client has handled them.
+    // Called directly when already on that thread.
     void Send(std::uint32_t message, std::uintptr_t parameter);
 
 private:
+    // A message on its way to the user-interface thread: a text copied, any
+    // other parameter as sent, with the flag that tells the waiting engine
+    // that the message was handled.
+    struct TQueuedMessage {
+        std::uint32_t message = 0;
+        std::uintptr_t parameter = 0;
+        std::u16string text;
+        bool* handled = nullptr;
+    };
+
+    // User-interface side: delivers the queued messages, oldest first, until the queue is empty.
+    void DeliverQueued();
     void Deliver(std::uint32_t message, std::uintptr_t parameter);
 
     TRepairClient& FClient;
     TRepairLog FLog;
     TMarlMainThread* FThread = nullptr;
     int FFilesWritten = 0;
+    std::mutex FQueueMutex;
+    std::condition_variable FHandled;
+    std::deque<TQueuedMessage> FQueue;
 };
