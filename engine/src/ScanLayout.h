@@ -110,8 +110,14 @@ inline bool LayerSectionFramingAccepted(FormatVersion version, uint64_t sectionL
         const auto layerInfo = static_cast<uint32_t>(layerInfoLength);
         return section != 0 && layerInfo != 0 && layerInfo <= section && static_cast<uint32_t>(layerInfo + 4) <= section;
     }
-    // The section holds the layer info and its 8-byte length.
-    return layerInfoLength != 0 && sectionLength >= 8 && layerInfoLength <= sectionLength - 8;
+    // The section holds the layer info and its 8-byte length. A layer info
+    // length ending in a header signature is the 12 bytes before a file
+    // header, whose fields would be read as a layer record (the version as the
+    // layer count, rows and columns as the rectangle, the depth as the channel
+    // count): with a depth of 1 the first resource block's "8BIM" stands where
+    // that record's blend signature belongs.
+    return layerInfoLength != 0 && sectionLength >= 8 && layerInfoLength <= sectionLength - 8 &&
+           static_cast<uint32_t>(layerInfoLength) != header_layout::kSignature;
 }
 
 // The first layer record, read from just after the section's framing: a

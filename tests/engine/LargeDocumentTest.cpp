@@ -179,6 +179,31 @@ TEST(LargeDocuments, TruncatedDocumentKeepsWhatItHolds)
     EXPECT_TRUE(std::equal(expected.begin(), expected.end() - static_cast<long>(channelBytes), merged.begin()));
 }
 
+// A 1-bit document with image resources, behind 12 bytes that, with the
+// header's signature, pass as version 2 section and layer info lengths: the
+// header is no layer record, and only the merged image is written.
+TEST(LargeDocuments, HeaderIsNotReadAsALayerRecordOfVersionTwoFraming)
+{
+    DocumentSpec document;
+    document.channels = 1;
+    document.depth = 1;
+    document.mode = 0;
+    document.rows = 30;
+    document.columns = 40;
+    document.mergedCompression = Compression::Raw;
+    document.resources = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4};
+    Bytes bytes;
+    PutU64(bytes, ~0ull);  // section length
+    PutU32(bytes, 1);      // layer info length's high half; "8BPS" follows
+    Append(bytes, BuildDocument(document));
+    TempDir dir;
+    WriteFile(dir / "doc.bin", bytes);
+    const TOptionsStruct options = Options(kExtended, document);
+    const RepairRun run = Repair({dir / "doc.bin", dir.Path(), &options});
+    ASSERT_EQ(run.WrittenFiles().size(), 1u);
+    EXPECT_EQ(ReadFile(MergedFile(run.WrittenFiles(), ".psd")), ExpectedMerged(document));
+}
+
 TEST(LargeDocuments, ClassicRecoveryRefusesVersionTwoAsBefore)
 {
     for (const DocumentSpec& document : {LayeredLargeDocument(), TaggedLargeDocument()}) {
