@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,6 +70,17 @@ QStringList WriteDocuments(const QStringList& samples, int count, const QString&
         paths << path;
     }
     return paths;
+}
+
+// Processor time (user and system) of this process's threads, or of its
+// ended children, in seconds: unlike the clock, it does not count waiting
+// for a processor that other programs keep busy.
+double ProcessorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int CountWrittenFiles(const QString& folder)
@@ -133,6 +145,7 @@ int main(int argc, char** argv)
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         longestWithoutEvents = qMax(longestWithoutEvents, sinceEvents.restart());
     });
+    const double batchProcessorBefore = ProcessorSeconds(RUSAGE_SELF);
     QElapsedTimer batch;
     batch.start();
     sinceEvents.start();
@@ -140,6 +153,7 @@ int main(int argc, char** argv)
     window.Find<QPushButton>("btnRepairFiles")->click();
     heartbeat.stop();
     const qint64 batchMs = batch.elapsed();
+    const double batchProcessor = ProcessorSeconds(RUSAGE_SELF) - batchProcessorBefore;
     const QString summary = dialogs.messages.isEmpty() ? QStringLiteral("(no summary)") : dialogs.messages.back().text;
 
     // The command line with every source at once.
@@ -152,6 +166,7 @@ int main(int argc, char** argv)
     command.start(QStringLiteral(TESSEL_CLI), arguments);
     command.waitForFinished(-1);
     const qint64 commandMs = commandTimer.elapsed();
+    const double commandProcessor = ProcessorSeconds(RUSAGE_CHILDREN);
 
     std::printf("adding %d files to the list: %.3f s\n", count, addingMs / 1000.0);
     std::printf("batch flow:    %8.3f s, %d files written, %s (%lld log lines)\n", batchMs / 1000.0,
@@ -161,6 +176,8 @@ int main(int argc, char** argv)
                 CountWrittenFiles(work.filePath(QStringLiteral("command"))), command.exitCode());
     std::printf("batch / command line: %.2f (target at most 1.5)\n",
                 commandMs > 0 ? static_cast<double>(batchMs) / static_cast<double>(commandMs) : 0.0);
+    std::printf("processor time (user + system): batch flow %.3f s, tessel repair %.3f s, ratio %.2f\n",
+                batchProcessor, commandProcessor, commandProcessor > 0 ? batchProcessor / commandProcessor : 0.0);
     std::printf("longest time without handling window events during the batch: %lld ms\n",
                 static_cast<long long>(longestWithoutEvents));
     window.FormDestroy();
