@@ -197,6 +197,9 @@ int main(int argc, char** argv)
     tessel::bench::LargeDocumentSpec twice = document;
     twice.height *= 2;
     const uint64_t doubleBytes = tessel::bench::WriteLargeDocument(doubleFile, twice);
+    // The inputs reach the disk before any timing: write-back of gigabytes
+    // would otherwise take a core from the first rows.
+    sync();
 
     std::printf("%d runs per row; outputs in %s\n", count, outRoot.c_str());
     const auto emptyOut = [&] {
