@@ -1,8 +1,9 @@
 // Image properties recovered from image data: the first 8 bytes are the
-// evidence (depth selector, colour channels, canvas rows and columns, thumbnail
-// proportions); the rest is the image data, compression code first. Hostile
-// byte-count tables, lengths near 2^32, streams that never end and tables
-// that sum to more than the file must all end quickly.
+// evidence (depth selector and the width of the RLE byte counts, colour
+// channels, canvas rows and columns, thumbnail proportions); the rest is the
+// image data, compression code first. Hostile byte-count tables, lengths near
+// 2^32, streams that never end and tables that sum to more than the file must
+// all end quickly.
 #include "FuzzScratch.h"
 #include "PropertyRecovery.h"
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     const tessel::ImageProperties current{3, 16, 16, 8, 3};
-    const auto recovered = tessel::RecoverImageProperties(file, 0, current, (data[0] & 8) != 0, evidence);
+    const auto version = (data[0] & 16) != 0 ? tessel::FormatVersion::Large : tessel::FormatVersion::Classic;
+    const auto recovered = tessel::RecoverImageProperties(file, 0, version, current, (data[0] & 8) != 0, evidence);
     if (recovered && (recovered->channels == 0 || recovered->channels > 24 || recovered->rows == 0 ||
                       recovered->rows > 300000 || recovered->columns == 0 || recovered->columns > 300000)) {
         std::abort();  // only properties a header could hold

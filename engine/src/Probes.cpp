@@ -20,10 +20,10 @@ enum class Unconfirmed { WriteWithCurrentProperties, WriteNothing };
 
 // Recovers the merged image of a `version` document at the image data
 // position the source is at, unless it was recovered from there before.
-// Returns the files written. Reached from layers or resources (`evidence`) of
-// a version 1 document, with extended recovery and the caller's heuristic
-// option, it takes the properties that its data confirms; without any, it
-// uses the document's or writes nothing.
+// Returns the files written. Reached from layers or resources (`evidence`),
+// with extended recovery and the caller's heuristic option, it takes the
+// properties that its data confirms; without any, it uses the document's or
+// writes nothing.
 uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u16string& sourcePath,
                                 FormatVersion version, const PropertyEvidence* evidence = nullptr,
                                 Unconfirmed unconfirmed = Unconfirmed::WriteWithCurrentProperties)
@@ -34,12 +34,11 @@ uint32_t RecoverMergedImageOnce(CPSDFile& document, DoneSet& done, const std::u1
         return 0;
     }
     ImageProperties properties = document.properties;
-    if (evidence != nullptr && document.Extended() && document.heuristicProperties &&
-        version == FormatVersion::Classic) {
+    if (evidence != nullptr && document.Extended() && document.heuristicProperties) {
         const std::optional<ImageProperties> confirmed =
             done.contains(imageData | kUnconfirmedMark)
                 ? std::nullopt
-                : RecoverImageProperties(source, imageData, properties,
+                : RecoverImageProperties(source, imageData, version, properties,
                                          document.propertiesFromHeader && unconfirmed != Unconfirmed::WriteNothing,
                                          *evidence);
         if (!confirmed && unconfirmed == Unconfirmed::WriteNothing) {

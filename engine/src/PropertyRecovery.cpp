@@ -23,6 +23,10 @@ constexpr uint64_t kQuickRows = 6;
 constexpr uint64_t kSearchBudget = 64ull << 20;
 // The largest image a header may announce: 24 channels of 300000 x 300000 at 4 bytes.
 constexpr uint64_t kMaxImageBytes = 24ull * kMaxImageSide * kMaxImageSide * 4;
+// The most bytes a packed row is read with: the widest row written as runs of
+// one literal byte each. A version 2 table's 4-byte counts may claim more;
+// such rows confirm nothing.
+constexpr uint64_t kMaxPackedRow = 2ull * kMaxImageSide * 4;
 
 uint16_t BytesPerSample(uint16_t depth) { return depth >= 8 ? depth / 8 : 1; }
 
@@ -67,25 +71,32 @@ bool DataEndsThere(CFileEx& source, uint64_t dataStart, uint64_t bytes)
     return ByteCursor(source, end).Read(signature) && signature == header_layout::kSignature;
 }
 
-// One RLE row at `position` of `count` bytes: its decoded length.
-std::optional<uint64_t> RleRowLength(CFileEx& source, uint64_t position, uint16_t count, uint8_t* scratch)
+// One RLE row at `position` of `count` bytes: its decoded length. `scratch`
+// grows to the longest row read, up to kMaxPackedRow.
+std::optional<uint64_t> RleRowLength(CFileEx& source, uint64_t position, uint32_t count, std::vector<uint8_t>& scratch)
 {
-    if (!ByteCursor(source, position).ReadBytes(scratch, count)) {
+    if (count > kMaxPackedRow) {
         return std::nullopt;
     }
-    return PackBitsRowLength(scratch, count);
+    if (scratch.size() < count) {
+        scratch.resize(count);
+    }
+    if (!ByteCursor(source, position).ReadBytes(scratch.data(), count)) {
+        return std::nullopt;
+    }
+    return PackBitsRowLength(scratch.data(), count);
 }
 
 // True when the table of `rows` entries at `position` + 2 is followed by rows
 // that each decode to exactly `rowLength` bytes, and whose data ends where
 // the file ends or the next document begins.
-bool RleTableReads(CFileEx& source, uint64_t position, uint64_t rows, uint64_t rowLength, uint8_t* scratch,
-                   uint64_t& parsed)
+bool RleTableReads(CFileEx& source, uint64_t position, FormatVersion version, uint64_t rows, uint64_t rowLength,
+                   std::vector<uint8_t>& scratch, uint64_t& parsed)
 {
-    ByteCountTable table(source, position + 2, rows);
-    uint64_t dataPosition = position + 2 + 2 * rows;
+    ByteCountTable table(source, position + 2, rows, version);
+    uint64_t dataPosition = position + 2 + RleCountBytes(version) * rows;
     for (uint64_t r = 0; r < rows; ++r) {
-        const auto count = static_cast<uint16_t>(table.At(r));  // a version 1 table: 2-byte counts
+        const uint32_t count = table.At(r);
         parsed += count;
         const std::optional<uint64_t> length = RleRowLength(source, dataPosition, count, scratch);
         if (!length || *length != rowLength) {
@@ -96,39 +107,43 @@ bool RleTableReads(CFileEx& source, uint64_t position, uint64_t rows, uint64_t r
     return DataEndsThere(source, dataPosition, 0);
 }
 
-// The number of rows of the RLE table at `position`, and the row length:
-// tried for each candidate count first, then for every count in turn within a
-// budget. The first row's decoded length is the row length.
-bool FindRleShape(CFileEx& source, uint64_t position, const std::vector<uint64_t>& candidates, DataShape& shape)
+// The number of rows of the RLE table at `position`, whose counts are as wide
+// as `version` says, and the row length: tried for each candidate count
+// first, then for every count in turn within a budget. The first row's
+// decoded length is the row length.
+bool FindRleShape(CFileEx& source, uint64_t position, FormatVersion version, const std::vector<uint64_t>& candidates,
+                  DataShape& shape)
 {
     // The first counts sit at the start of the table whatever its length, so
     // they are read once; a table length is then tested on the first rows at
     // the data start it implies, and verified whole only when they read.
-    uint16_t firstCounts[kQuickRows] = {};
-    ByteCursor table(source, position + 2);
-    for (uint16_t& count : firstCounts) {
-        if (!table.Read(count)) {
-            return false;
-        }
+    const uint64_t countBytes = RleCountBytes(version);
+    if (!SourceHolds(source, position + 2, countBytes * kQuickRows)) {
+        return false;
+    }
+    ByteCountTable table(source, position + 2, kQuickRows, version);
+    uint32_t firstCounts[kQuickRows] = {};
+    for (uint64_t r = 0; r < kQuickRows; ++r) {
+        firstCounts[r] = table.At(r);
     }
     if (firstCounts[0] == 0) {
         return false;
     }
-    const auto scratch = std::make_unique<uint8_t[]>(65536);
+    std::vector<uint8_t> scratch(65536);
     uint64_t parsed = 0;
     auto tryRows = [&](uint64_t rows) {
-        uint64_t dataPosition = position + 2 + 2 * rows;
+        uint64_t dataPosition = position + 2 + countBytes * rows;
         std::optional<uint64_t> rowLength;
         for (uint64_t r = 0; r < std::min(rows, kQuickRows); ++r) {
-            parsed += firstCounts[r] + 1u;
-            const std::optional<uint64_t> length = RleRowLength(source, dataPosition, firstCounts[r], scratch.get());
+            parsed += uint64_t{firstCounts[r]} + 1;
+            const std::optional<uint64_t> length = RleRowLength(source, dataPosition, firstCounts[r], scratch);
             if (!length || *length == 0 || (rowLength && *length != *rowLength)) {
                 return false;
             }
             rowLength = length;
             dataPosition += firstCounts[r];
         }
-        if (!RleTableReads(source, position, rows, *rowLength, scratch.get(), parsed)) {
+        if (!RleTableReads(source, position, version, rows, *rowLength, scratch, parsed)) {
             return false;
         }
         shape.tableRows = rows;
@@ -142,7 +157,7 @@ bool FindRleShape(CFileEx& source, uint64_t position, const std::vector<uint64_t
     }
     const uint64_t fileLength = source.GetLength();
     for (uint64_t rows = 1; rows <= kMaxChannels * uint64_t{kMaxImageSide} && parsed < kSearchBudget; ++rows) {
-        if (fileLength != 0 && position + 2 + 2 * rows > fileLength) {
+        if (fileLength != 0 && position + 2 + countBytes * rows > fileLength) {
             break;
         }
         if (tryRows(rows)) {
@@ -334,7 +349,7 @@ PropertyEvidence LayerEvidence(const CLayerArray& layers, uint16_t blockDepth)
     return evidence;
 }
 
-std::optional<ImageProperties> RecoverImageProperties(CFileEx& source, uint64_t position,
+std::optional<ImageProperties> RecoverImageProperties(CFileEx& source, uint64_t position, FormatVersion version,
                                                       const ImageProperties& current, bool currentFromHeader,
                                                       const PropertyEvidence& evidence)
 {
@@ -385,7 +400,7 @@ std::optional<ImageProperties> RecoverImageProperties(CFileEx& source, uint64_t 
                 AddUnique(tableRows, static_cast<uint64_t>(channels) * size.first);
             }
         }
-        if (!FindRleShape(source, position, tableRows, shape)) {
+        if (!FindRleShape(source, position, version, tableRows, shape)) {
             return std::nullopt;
         }
     } else if (shape.compression == kRaw) {

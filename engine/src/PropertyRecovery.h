@@ -40,12 +40,13 @@ struct PropertyEvidence {
 PropertyEvidence LayerEvidence(const CLayerArray& layers, uint16_t blockDepth);
 
 // The properties with which the image data at `position` (its compression
-// code) reads exactly, tried in the order of the rules: `current` first (a
+// code) of a `version` document (the width of its RLE byte counts) reads
+// exactly, tried in the order of the rules: `current` first (a
 // recognised header's, when `currentFromHeader`, or the caller's), then the
 // evidence's candidates, then sizes derived from the data. Nothing when no
 // candidate is confirmed. Reads at most a bounded amount of the source beyond
 // the image data itself.
-std::optional<ImageProperties> RecoverImageProperties(CFileEx& source, uint64_t position,
+std::optional<ImageProperties> RecoverImageProperties(CFileEx& source, uint64_t position, FormatVersion version,
                                                       const ImageProperties& current, bool currentFromHeader,
                                                       const PropertyEvidence& evidence);
 

@@ -262,6 +262,36 @@ TEST(LargeDocuments, ImagesWiderThanVersionOneAllowsAreWrittenAsVersionTwo)
     }
 }
 
+// With the header destroyed and the caller's properties wrong, the merged
+// image's properties come from the data: its rows of noise need byte counts
+// above 65535, which only the 4-byte counts of version 2 hold.
+TEST(LargeDocuments, HeaderDestroyedMergedImagePropertiesRecoveredFromTheData)
+{
+    DocumentSpec document;
+    document.version = 2;
+    document.rows = 2;
+    document.columns = 70000;
+    for (uint16_t c = 0; c < document.channels; ++c) {
+        document.merged.push_back(Junk(document.rows * document.columns, 10 + c));
+    }
+    document.layers.push_back({0, 0, 2, 9, {{0, PatternSamples(2, 9, 1)}, {1, PatternSamples(2, 9, 2)},
+                                            {2, PatternSamples(2, 9, 3)}}});
+    Bytes bytes = BuildDocument(document);
+    std::fill_n(bytes.begin(), 26, 0);
+    TempDir dir;
+    WriteFile(dir / "doc.psb", bytes);
+    TOptionsStruct options = MakeOptions(3, 600, 800, 8, 3);
+    options.dwFlags = kExtended;
+    const RepairRun run = Repair({dir / "doc.psb", dir.Path(), &options});
+    Bytes pixels;
+    for (const Bytes& channel : document.merged) {
+        Append(pixels, channel);
+    }
+    const std::string merged = MergedFile(run.WrittenFiles(), ".psb");
+    ASSERT_FALSE(merged.empty());
+    EXPECT_EQ(ReadFile(merged), FlatPsd(3, 8, 2, 70000, 3, {}, pixels, 2));
+}
+
 // A version 2 document whose layer section is larger than 4 GiB: the first
 // layer's channel data length is 5 GiB, mostly a hole of the sparse file;
 // the second layer's data and the merged image lie behind it.

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Large documents (version 2 of the file header, PSB) made by an independent
 writer and reader (psd-tools): each is recovered with the tessel command
-intact, with its header destroyed, embedded in other bytes and truncated, and
+intact, with its header destroyed (with the properties given and without:
+then they come from the data), embedded in other bytes and truncated, and
 every file written must open in the reader and hold the original's pixels as
 the reader decodes them. Images wider or taller than 30000 pixels must come
 out as version 2 files named .psb, the others as .psd. The classic recovery
@@ -158,6 +159,8 @@ def scenarios(tessel, original):
     yield "intact", check(original, written)
     written, keep = recover(tessel, bytes(26) + data[26:], original.options())
     yield "header destroyed", check(original, written)
+    written, keep = recover(tessel, bytes(26) + data[26:])
+    yield "header destroyed, properties from the data", check(original, written)
     written, keep = recover(tessel, junk + data + junk)
     yield "embedded in other bytes", check(original, written)
     # Cut in the last channel of the merged image: the rest is whole.
