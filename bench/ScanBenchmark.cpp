@@ -9,8 +9,8 @@
 // memory (getrusage) is its own. Outputs go to a tmpfs folder when there is
 // one (/dev/shm), so that write-back to a disk does not blur the figures.
 // The documents are 16-bit RGB with three layers, RLE; "x2" doubles their height.
-// When tessel-desktop-bench was built beside it, its rows follow: the desktop
-// program's repair of the random bytes against the command line's.
+// When tessel-desktop-bench was built beside it, its table comes last: the
+// desktop program's repair of the random bytes against the command line's.
 #include "BenchFiles.h"
 #include "BenchTable.h"
 #include "FloorLoop.h"
@@ -271,20 +271,6 @@ int main(int argc, char** argv)
     PrintRow("tessel, damaged (4 KiB zeroed, 10% cut)", damagedBytes, damaged);
     std::filesystem::remove_all(out);
 
-    // The desktop program against the command line on the random bytes, when it was built.
-    const std::filesystem::path desktopBench = std::filesystem::path(argv[0]).parent_path() / "tessel-desktop-bench";
-    if (std::filesystem::exists(desktopBench)) {
-        // It prints its rows itself; the paths are this program's own, without quotes in them.
-        const std::string command =
-            "'" + desktopBench.string() + "' --runs " + std::to_string(count) + " --input '" + randomFile + "'";
-        std::fflush(stdout);
-        if (std::system(command.c_str()) != 0) {
-            std::printf("tessel-desktop-bench failed\n");
-        }
-    } else {
-        std::printf("\ndesktop program: tessel-desktop-bench not built, skipped\n");
-    }
-
     if (peers) {
         const std::string peerOut = outRoot + "/peer";
         std::filesystem::create_directories(peerOut);
@@ -329,6 +315,21 @@ int main(int argc, char** argv)
             std::printf("peer: ImageMagick not installed, skipped\n");
         }
     }
+
+    // The desktop program against the command line on the random bytes, when it was built.
+    const std::filesystem::path desktopBench = std::filesystem::path(argv[0]).parent_path() / "tessel-desktop-bench";
+    if (std::filesystem::exists(desktopBench)) {
+        // It prints its rows itself; the paths are this program's own, without quotes in them.
+        const std::string command =
+            "'" + desktopBench.string() + "' --runs " + std::to_string(count) + " --input '" + randomFile + "'";
+        std::fflush(stdout);
+        if (std::system(command.c_str()) != 0) {
+            std::printf("tessel-desktop-bench failed\n");
+        }
+    } else {
+        std::printf("\ndesktop program: tessel-desktop-bench not built, skipped\n");
+    }
+
     std::filesystem::remove_all(outRoot);
     std::filesystem::remove_all(workdir);
     return 0;
