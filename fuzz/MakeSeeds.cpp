@@ -71,8 +71,18 @@ int main(int argc, char** argv)
                 // Evidence (8-bit, 3 colour channels, the canvas, square), then the image data.
                 Bytes properties = {4, 3, 0, static_cast<uint8_t>(layout.rows), 0,
                                     static_cast<uint8_t>(layout.columns), 1, 1};
+                const Bytes evidence = properties;
                 Append(properties, BuildImageData(layout));
                 WriteFile(dir / "properties" / ("image" + std::to_string(n)), properties);
+                if (compression == Compression::Rle) {
+                    // The same with version 2's 4-byte counts (bit 4 of the first byte).
+                    DocumentSpec large = layout;
+                    large.version = 2;
+                    Bytes largeProperties = evidence;
+                    largeProperties[0] |= 16;
+                    Append(largeProperties, BuildImageData(large));
+                    WriteFile(dir / "properties" / ("large-image" + std::to_string(n)), largeProperties);
+                }
                 if (!layout.layers.empty()) {
                     WriteFile(dir / "layer" / ("section" + std::to_string(n)), BuildLayerSection(layout));
                     WriteLargeSeeds(dir, n, layout);
