@@ -253,7 +253,13 @@ void TMarlMainForm::UpdateProgress(int value, QProgressBar* gauge, QLabel* label
     if (value == gauge->value()) {
         return;
     }
+    // A progress bar repaints itself at once when it reaches either end,
+    // which paints every other change of the window with it; with its
+    // updates held while it takes the value, it is painted with the window's
+    // next paint instead, which a batch of small files paces.
+    gauge->setUpdatesEnabled(false);
     gauge->setValue(value);
+    gauge->setUpdatesEnabled(true);
     label->setText(FormatText(SGaugePercentCompleted, {static_cast<unsigned>(value)}));
     if (gauge == FRepairPage->Gauge && FInRepair) {
         RefreshRepairClock();
