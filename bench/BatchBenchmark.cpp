@@ -5,6 +5,7 @@
 // its source. Prints both times, their ratio, the files each wrote, and the
 // longest time the window went without handling its events during the batch.
 // Usage: tessel-batch-bench CORPUS_FOLDER [COUNT]   (COUNT: 1000 by default)
+#include "OffscreenPlatform.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 
@@ -98,15 +99,7 @@ int CountWrittenFiles(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    // The offscreen platform says once per window layout that it keeps no size hints.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!message.contains(QStringLiteral("propagateSizeHints"))) {
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-        }
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenPlatformQuietly();
     QApplication application(argc, argv);
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER [COUNT]\n", argv[0]);

@@ -12,6 +12,7 @@
 // when there is one.
 #include "BenchFiles.h"
 #include "BenchTable.h"
+#include "OffscreenPlatform.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 
@@ -102,15 +103,7 @@ std::optional<double> RepairWithCommand(const QString& source, const QString& fo
 
 int main(int argc, char** argv)
 {
-    // The offscreen platform says once per window layout that it keeps no size hints.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!message.contains(QStringLiteral("propagateSizeHints"))) {
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-        }
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenPlatformQuietly();
     QApplication application(argc, argv);
     const std::optional<Settings> settings = ParseArguments(QCoreApplication::arguments());
     if (!settings) {
