@@ -152,7 +152,9 @@ void DecodeRleRows(CFileEx& source, ByteCountTable& table, uint64_t firstIndex, 
         const uint32_t byteCount = table.At(firstIndex + r);
         ByteCursor data(source, dataPosition);
         const bool whole = DecodeRleRow(rowLength, data, row.data(), byteCount);
-        out.Put(row.data(), row.size());
+        if (!row.empty()) {  // an empty vector's storage may be no pointer at all
+            out.Put(row.data(), row.size());
+        }
         dataPosition = data.Position();
         if (!whole) {
             out.Fill(0xFF, (rows - r - 1) * rowLength);

@@ -129,6 +129,13 @@ TEST(LayerChannelData, ZeroRowsReadOnlyTheCode)
     EXPECT_EQ(file, FlatPsd(1, 8, 0, 5, 3, {}, {}));
 }
 
+TEST(LayerChannelData, ZeroColumnsReadOnlyTheCodeAndTheCounts)
+{
+    // RLE rows of no bytes: nothing is put, not even an empty row.
+    const Bytes file = LayerFile(OneLayerSection(2, 0, {{0, {0, 1, 0, 0, 0, 0}}}));
+    EXPECT_EQ(file, FlatPsd(1, 8, 2, 0, 3, {}, {}));
+}
+
 TEST(LayerChannelData, TruncatedRawDataKeepsWhatWasReadAndStopsTheSection)
 {
     // Channel 0 is cut after 3 of its 4 samples; channel 1's code cannot be
