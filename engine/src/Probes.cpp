@@ -103,13 +103,20 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
     };
     if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles, evidence, version)) {
         filesWritten += layerFiles;
-        source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
-        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
+        if (layerFiles == 0 || !document.StopBeforeNextFile()) {
+            source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
+            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
+        }
     } else if (layerSection(FormatVersion::Classic) ||
                (document.Extended() && layerSection(FormatVersion::Large))) {
         filesWritten += layerFiles;
-        source.Seek(static_cast<int64_t>(sectionEnd), CFileEx::Begin);
-        filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
+        if (layerFiles == 0 || !document.StopBeforeNextFile()) {
+            source.Seek(static_cast<int64_t>(sectionEnd), CFileEx::Begin);
+            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
+        }
+    }
+    if (document.StopAnswered()) {
+        return filesWritten;
     }
 
     // 3. With extended recovery and heuristic properties: image resources

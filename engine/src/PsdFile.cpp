@@ -10,6 +10,14 @@ CPSDFile::CPSDFile(const CCommunicator& communicator, CFileEx& source, const std
 {
 }
 
+bool CPSDFile::StopBeforeNextFile()
+{
+    if (!stopAnswered_ && (flags & TESSEL_FLAG_COARSE_PROGRESS) != 0) {
+        stopAnswered_ = communicator_.StopRequested();
+    }
+    return stopAnswered_;
+}
+
 std::u16string CPSDFile::UnusedOutputPath(const std::u16string& wanted) const
 {
     if (!takenPaths_.contains(wanted)) {

@@ -44,6 +44,12 @@ public:
     // The call's TESSEL_FLAG_* bits; 0 keeps the classic recovery.
     uint32_t flags = 0;
     bool Extended() const { return (flags & TESSEL_FLAG_EXTENDED_RECOVERY) != 0; }
+    // With coarse progress, asks whether to stop before another file of the
+    // structure being recovered is written, so that a stop while a large
+    // document's layers are written takes effect once the file under way is
+    // whole. A "stop" answer is kept: the scan then ends without asking again.
+    bool StopBeforeNextFile();
+    bool StopAnswered() const { return stopAnswered_; }
     // The caller's "recover image properties heuristically"; acted on with extended recovery only.
     bool heuristicProperties = false;
     // The format version of the last header recognised: the width of the
@@ -70,6 +76,7 @@ private:
     CFileEx& source_;
     std::u16string outputFolder_;
     std::unordered_set<std::u16string> takenPaths_;
+    bool stopAnswered_ = false;
     // Per wanted name, the suffix to try first, so that many sections naming
     // the same files cost no more than a few tries each.
     mutable std::unordered_map<std::u16string, uint64_t> nextSuffix_;

@@ -190,6 +190,10 @@ uint32_t WriteLayerFiles(CPSDFile& document, const CLayerArray& layers, uint16_t
         if (!layer.valid || (empty && document.Extended())) {
             continue;
         }
+        // The scan asked just before this structure; a stop is asked again between its files.
+        if (written != 0 && document.StopBeforeNextFile()) {
+            break;
+        }
         document.Communicator().SendText(TESSEL_MSG_LOG, TextId::ReadLayer, {uint64_t{index}});
         const ImageProperties& properties = document.properties;
         const uint64_t rowLength = RowLength(layer.width, depth);

@@ -177,6 +177,9 @@ void Scan::Coarse()
                     return;
                 }
                 Probe(position + candidate);
+                if (document_.StopAnswered()) {
+                    return;
+                }
                 ++k;
                 progress.Before(position + k);
             }

@@ -231,6 +231,33 @@ TEST(CoarseProgress, StopEndsTheScanWhereItWas)
     }
 }
 
+TEST(CoarseProgress, StopIsAskedBetweenTheFilesOfALayerSection)
+{
+    // A document without a header: its layer section's files, then its
+    // merged image, come from one probe. A stop answered between them keeps
+    // the files already whole and writes no other; per-byte progress asks
+    // only between positions, so its probe writes them all.
+    TempDir dir;
+    Bytes bytes = RandomBytes(4096, 5);
+    Bytes document = BuildDocument(LayeredDocument(3));
+    std::fill(document.begin(), document.begin() + 26, 0);
+    Place(bytes, 100, document);
+    const std::string source = Write(dir, "headless.bin", bytes);
+    const ObservedRun whole = ObserveRepair(source, dir / "out", kCoarse);
+    ASSERT_GE(whole.files.size(), 3u);
+    std::vector<size_t> filesAtStops;
+    for (uint64_t stopAt = 1; stopAt <= whole.stopQueries; ++stopAt) {
+        const ObservedRun stopped = ObserveRepair(source, dir / "out", kCoarse, nullptr, stopAt);
+        EXPECT_EQ(stopped.stopQueries, stopAt);
+        ASSERT_LE(stopped.files.size(), whole.files.size());
+        EXPECT_TRUE(std::equal(stopped.files.begin(), stopped.files.end(), whole.files.begin()));
+        filesAtStops.push_back(stopped.files.size());
+    }
+    // Some stop ends the run with part of the section's files written.
+    EXPECT_TRUE(std::any_of(filesAtStops.begin(), filesAtStops.end(),
+                            [&](size_t files) { return files > 0 && files < whole.files.size(); }));
+}
+
 TEST(CandidateSearch, OptimisedScanMatchesAFullProbeAtEveryPosition)
 {
     TempDir dir;
