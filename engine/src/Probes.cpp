@@ -8,6 +8,8 @@
 #include "Saturating.h"
 #include "TaggedLayerBlock.h"
 
+#include <optional>
+
 namespace tessel {
 namespace {
 
@@ -101,17 +103,18 @@ uint32_t ProbePosition(CPSDFile& document, uint64_t position, DoneSet& done, con
         source.Seek(static_cast<int64_t>(position), CFileEx::Begin);
         return RecoverLayerSection(document, tried, sectionEnd, layerFiles, &evidence);
     };
+    // Where the image data after the accepted section starts.
+    std::optional<uint64_t> mergedImageAt;
     if (document.Extended() && RecoverTaggedLayerSection(document, position, imageData, layerFiles, evidence, version)) {
-        filesWritten += layerFiles;
-        if (layerFiles == 0 || !document.StopBeforeNextFile()) {
-            source.Seek(static_cast<int64_t>(imageData), CFileEx::Begin);
-            filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
-        }
+        mergedImageAt = imageData;
     } else if (layerSection(FormatVersion::Classic) ||
                (document.Extended() && layerSection(FormatVersion::Large))) {
+        mergedImageAt = sectionEnd;
+    }
+    if (mergedImageAt) {
         filesWritten += layerFiles;
         if (layerFiles == 0 || !document.StopBeforeNextFile()) {
-            source.Seek(static_cast<int64_t>(sectionEnd), CFileEx::Begin);
+            source.Seek(static_cast<int64_t>(*mergedImageAt), CFileEx::Begin);
             filesWritten += RecoverMergedImageOnce(document, done, sourcePath, version, &evidence);
         }
     }

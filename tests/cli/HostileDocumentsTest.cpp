@@ -50,6 +50,19 @@ Bytes Section(uint16_t count, const Bytes& records, const Bytes& data, uint64_t 
     return bytes;
 }
 
+// A header of `headerVersion`, empty colour mode data and resources, then a
+// layer section of one 1 x 1 layer framed as `framingVersion` says, and a
+// raw merged image.
+Bytes HeaderWithLayerBehind(uint16_t headerVersion, uint16_t framingVersion)
+{
+    Bytes bytes = FileHeader(3, 4, 4, 8, 3, headerVersion);
+    PutU32(bytes, 0);
+    PutU32(bytes, 0);
+    Append(bytes, Section(1, Record(0, 0, 1, 1, 1, 3, framingVersion), {0, 0, 7}, 0, 0, framingVersion));
+    Append(bytes, {0, 1, 0, 0, 0, 0});
+    return bytes;
+}
+
 Bytes Repeat(const Bytes& unit, size_t times)
 {
     Bytes bytes;
@@ -132,25 +145,9 @@ TEST(HostileDocuments, BoundedInMemoryAndTimeWithTheExpectedOutput)
              return bytes;
          },
          "/Layer0.psd"},
-        {"a version 2 header with version 1 framing behind it",
-         [] {
-             Bytes bytes = FileHeader(3, 4, 4, 8, 3, 2);
-             PutU32(bytes, 0);
-             PutU32(bytes, 0);
-             Append(bytes, Section(1, Record(0, 0, 1, 1, 1, 3), {0, 0, 7}));
-             Append(bytes, {0, 1, 0, 0, 0, 0});
-             return bytes;
-         },
+        {"a version 2 header with version 1 framing behind it", [] { return HeaderWithLayerBehind(2, 1); },
          "/Layer0.psd"},
-        {"a version 1 header with version 2 framing behind it",
-         [] {
-             Bytes bytes = FileHeader(3, 4, 4, 8, 3, 1);
-             PutU32(bytes, 0);
-             PutU32(bytes, 0);
-             Append(bytes, Section(1, Record(0, 0, 1, 1, 1, 3, 2), {0, 0, 7}, 0, 0, 2));
-             Append(bytes, {0, 1, 0, 0, 0, 0});
-             return bytes;
-         },
+        {"a version 1 header with version 2 framing behind it", [] { return HeaderWithLayerBehind(1, 2); },
          "/Layer0.psd"},
         {"version 2: RLE byte counts of 2^32 - 1",
          [] {
