@@ -32,6 +32,8 @@ public:
     int doRepairCalls = 0;
 
     void FormWndProc(std::uint32_t message, std::uintptr_t parameter) override;
+    // A test that watches messages acts at a given one, so the engine waits for each.
+    bool WatchesEachMessage() const override { return static_cast<bool>(onMessage); }
     // The real update check, which the tests' windows skip at start-up.
     void RunRealUpdateCheck() { TMainForm::RunUpdateCheck(); }
     int updateChecks = 0;

@@ -1,13 +1,12 @@
 #include "MarlMainThread.h"
 
-#include "RepairClient.h"
 #include "RepairSession.h"
 
 TMarlMainThread::TMarlMainThread(TRepairSession* session, QString srcFile, QString dstFile)
     : FSession(session), FSrcFile(std::move(srcFile)), FDstFile(std::move(dstFile))
 {
     if (FSession != nullptr) {
-        FSession->Client().GetRepairOptionsStruct(FOptionsStruct);
+        FSession->RepairOptions(FOptionsStruct);
         // The relay forwards only changes of the percentage anyway.
         FOptionsStruct.dwFlags |= TESSEL_FLAG_COARSE_PROGRESS;
     }
@@ -23,6 +22,11 @@ void TMarlMainThread::RequestStop()
 {
     FStopRequested.store(true, std::memory_order_relaxed);
     requestInterruption();
+}
+
+bool TMarlMainThread::IsStopRequested() const
+{
+    return FStopRequested.load(std::memory_order_relaxed) || (FSession != nullptr && FSession->IsStopRequested());
 }
 
 void TMarlMainThread::run() { FSuccessful = RepairFile(FSrcFile, FDstFile, &FOptionsStruct); }
@@ -52,6 +56,7 @@ void TMarlMainThread::RelayProgress(std::uint8_t percentage, std::uintptr_t para
     FLastRelayedPercentage = percentage;
     FHeldBackPercentage = -1;
     RelayToForm(TESSEL_MSG_PROGRESS, parameter);
-    // Counted from when the window has shown it, so a busy window is not sent more.
+    // Counted from when it was handed over (or, when the window watches each
+    // message, shown), so a window that keeps the engine waiting is not sent more.
     FLastRelayTime = Now();
 }

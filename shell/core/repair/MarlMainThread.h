@@ -14,7 +14,7 @@ class TRepairSession;
 
 class TMarlMainThread : public QThread {
 public:
-    // Captures the options of the session's window now (GetRepairOptionsStruct);
+    // Captures the options for a repair that starts now from the session;
     // with no session, the options stay zero and nothing is relayed.
     TMarlMainThread(TRepairSession* session, QString srcFile, QString dstFile);
     // Stops a thread that still runs and waits for it.
@@ -22,10 +22,15 @@ public:
 
     bool IsSuccessful() const { return FSuccessful; }
 
+    // Makes the engine call on the calling thread instead of starting this
+    // one: a batch's worker runs its entries so.
+    void RunHere() { run(); }
+
     // Any thread: asks the repair to stop at the engine's next stop query.
     void RequestStop();
-    // Worker side, asked before every scanned byte: whether a stop was requested.
-    bool IsStopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
+    // Worker side, asked at every stop query: whether a stop was requested of
+    // this repair or of its session.
+    bool IsStopRequested() const;
     const TOptionsStruct& Options() const { return FOptionsStruct; }
 
     // Worker side: hands the message to the session, which has the window
@@ -35,7 +40,7 @@ public:
     // from the last one relayed and, but for the first and for 100, at least
     // kProgressInterval after it. The window does nothing for an unchanged
     // value, nobody sees more than this many changes a second, and each relay
-    // is a cross-thread round trip, which would otherwise dominate the repair
+    // is a cross-thread handover, which would otherwise dominate the repair
     // of a small file.
     void RelayProgress(std::uint8_t percentage, std::uintptr_t parameter);
 

@@ -5,14 +5,19 @@
 #pragma once
 
 #include "RepairLog.h"
+#include "tessel/Tessel.h"
 
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
+class QThread;
 class TMarlMainThread;
 class TRepairClient;
 
@@ -26,52 +31,100 @@ public:
     TRepairLog& Log() { return FLog; }
     const TRepairLog& Log() const { return FLog; }
 
-    // Whether an engine call is under way.
-    bool IsRunning() const { return FThread != nullptr; }
-    // Files the running (or the last) engine call announced as written.
+    // Whether an engine call or a batch is under way.
+    bool IsRunning() const { return FThread != nullptr || FBatchThread != nullptr; }
+    // Files the running (or the last) single-file engine call announced as written.
     int FilesWritten() const { return FFilesWritten; }
 
-    // Runs `thread` at time-critical priority (where the system allows it) and
-    // waits for its end with the user-interface events running, so the window
-    // stays live and a stop request reaches the engine. Returns the thread's
-    // result. Refuses (returns false at once, starting nothing) while another
-    // call runs, since the events processed while waiting may try to start one.
+    // On the user-interface thread: runs `thread` at time-critical priority
+    // (where the system allows it) and waits for its end with the
+    // user-interface events running, so the window stays live and a stop
+    // request reaches the engine. Returns the thread's result. Refuses
+    // (returns false at once, starting nothing) while another call or a batch
+    // runs, since the events processed while waiting may try to start one.
+    // On a batch's worker: makes the engine call right there.
     bool Run(TMarlMainThread& thread);
-    // Asks the running engine call, if any, to stop at its next stop query.
+    // On the user-interface thread: runs `entries` on one worker thread, on
+    // which Run makes each engine call, and waits as Run does until it has
+    // ended and the window has handled everything it handed over. The worker
+    // does not wait for the window between entries (see WaitForWindow), so
+    // a batch of small files costs little more than its engine calls. An
+    // exception that ends `entries` is thrown here. Refuses (returns false)
+    // like Run.
+    bool RunBatch(const std::function<void()>& entries);
+
+    // User-interface thread: asks the running engine call, and a running batch, to stop.
     void RequestStop();
+    // Any thread: whether a stop was asked since the running call or batch began.
+    bool IsStopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
+    // The options of an engine call that starts now: the window's. On a
+    // batch's worker, the window's as of its last turn, which it records for
+    // the batch each time it has handled what the worker handed over.
+    void RepairOptions(TOptionsStruct& options);
 
     // Worker side: has the client handle the message on the user-interface
     // thread, in the order sent, through the session's queue. A log line, an
-    // error, the source and a file written are copied, so the engine goes on
-    // at once; the window takes every message queued by then at its next
-    // turn. The progress (which holds the engine while the window shows it,
-    // so that a stop asked meanwhile comes before the engine goes on), the
-    // message box (which must keep the engine waiting until it is closed) and
-    // any message whose parameter is unknown are queued as they are and
-    // return when the client has handled them.
+    // error, the source, a file written and the progress are copied, so the
+    // engine goes on at once; the window takes every message queued by then
+    // at its next turn. The message box (which must keep the engine waiting
+    // until it is closed) and any message whose parameter is unknown are
+    // queued as they are and return when the client has handled them; so
+    // does the progress when the client watches each message.
     // Called directly when already on that thread.
     void Send(std::uint32_t message, std::uintptr_t parameter);
+    // Worker side: has the window run `step` in order with the messages; the worker goes on at once.
+    void Post(std::function<void()> step);
+    // Worker side: has the window run `step` in order with the messages and waits until it has.
+    void Call(const std::function<void()>& step);
+    // Batch worker, before each entry: waits until the window is at most
+    // kBatchLead messages behind, so that what it shows, and where a stop
+    // takes effect, stays close to the engine. When the client watches each
+    // message, waits until the window has handled all of them, so every
+    // entry starts after the window has seen the one before.
+    void WaitForWindow();
+
+    // Messages the window may be behind a batch's worker: about fifty small
+    // files, which the worker repairs in a few of the window's paints.
+    static constexpr std::size_t kBatchLead = 1024;
 
 private:
-    // A message on its way to the user-interface thread: a text copied, any
-    // other parameter as sent, with the flag that tells the waiting engine
-    // that the message was handled.
+    // A message on its way to the user-interface thread: a text or a
+    // percentage copied (`copied`; the parameter then points at the copy once
+    // delivered), any other parameter as sent, or a step to run; with the flag
+    // that tells a waiting worker that it was handled.
     struct TQueuedMessage {
         std::uint32_t message = 0;
         std::uintptr_t parameter = 0;
         std::u16string text;
+        std::uint8_t percentage = 0;
+        bool copied = false;
+        std::function<void()> step;
         bool* handled = nullptr;
     };
 
+    // Worker side: queues the message and, when it waits, returns once it was handled.
+    void Enqueue(TQueuedMessage queued, bool waits);
     // User-interface side: delivers the queued messages, oldest first, until the queue is empty.
     void DeliverQueued();
-    void Deliver(std::uint32_t message, std::uintptr_t parameter);
+    void Deliver(const TQueuedMessage& queued);
+    // Whether the calling thread is a running batch's worker.
+    bool OnBatchWorker() const;
 
     TRepairClient& FClient;
     TRepairLog FLog;
     TMarlMainThread* FThread = nullptr;
+    QThread* FBatchThread = nullptr;
     int FFilesWritten = 0;
+    std::atomic<bool> FStopRequested{false};
+    // Set on the user-interface thread before a worker starts, read by it.
+    bool FWatchesEachMessage = false;
     std::mutex FQueueMutex;
     std::condition_variable FHandled;
     std::deque<TQueuedMessage> FQueue;
+    // Guarded by FQueueMutex: messages queued or being delivered, the number
+    // a waiting batch worker waits for them to fall to, and the options for
+    // the batch's next call.
+    std::size_t FUnhandled = 0;
+    std::optional<std::size_t> FWorkerWaitsFor;
+    TOptionsStruct FBatchOptions{};
 };

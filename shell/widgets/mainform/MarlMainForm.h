@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -118,7 +119,8 @@ protected:
     virtual void RunUpdateCheck();
 
     // Flow steps shared by the single-file and the batch repair.
-    void EndRepairLog();
+    // Stops the clock at `elapsed`, the repair's own time, and logs it with the end lines.
+    void EndRepairLog(std::chrono::milliseconds elapsed);
     // The free-space question's text for the output folder `dstText`, whose
     // expanded path is `dstFolder`.
     QString FreeSpaceWarningText(const QString& dstFolder, const QString& dstText) const;
@@ -198,6 +200,13 @@ private:
     bool IsRepairRunning() const;
     // The batch from its log header to its summary, over every entry of the list.
     void RepairFileList();
+    // A batch entry as the list showed it when the batch started.
+    struct TBatchEntry {
+        QString srcFile;
+        QString dstFolder;
+    };
+    // Repairs the entries in order until a stop; returns how many were repaired.
+    int RepairEntries(const std::vector<TBatchEntry>& entries);
     // Logs that `srcFile` was not repaired (`logText`) and gives its entry `status`.
     void MarkFile(QTreeWidgetItem* entry, const QString& srcFile, const TTextSlot& logText, const QString& status);
     std::optional<int> ProcessCommandLine(const QStringList& arguments);

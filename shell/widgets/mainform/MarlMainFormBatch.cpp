@@ -15,8 +15,8 @@
 #include "TextFormat.h"
 #include "WidgetUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -128,10 +128,7 @@ void TMarlMainForm::btnRepairFilesClick()
 //     emptied, the list's and the fields' controls locked;
 //  2. the batch's clock and gauge from 0, every status "Not Repaired";
 //  3. the log header with the number of entries;
-//  4. for each entry until a stop: create its output folder (or skip it), ask
-//     about free space (skip, cancel the batch, or go on), repair it through
-//     the repair session as a single file is repaired, log the result, give
-//     it its status, move the batch gauge;
+//  4. the entries on the repair session's worker (RepairEntries);
 //  5. clean-up, also after an exception: controls back, clock off, log footer;
 //  6. the summary in the log and in a box.
 void TMarlMainForm::RepairFileList()
@@ -142,8 +139,6 @@ void TMarlMainForm::RepairFileList()
     SetStartStopLook(page.btnRepairFiles, true);
     FRepairPage->btnRepair->setEnabled(false);
     FSession->Log().Clear();
-    bool yesToAll = false;  // remembered answers to the free-space question
-    bool noToAll = false;
     EnableRepairControls(false);
     // Small files end many times a second; the window shows them at a pace
     // the eye can follow instead of painting after each.
@@ -155,16 +150,19 @@ void TMarlMainForm::RepairFileList()
     page.labBatchProgress->setText(FormatText(SGaugePercentCompleted, {0u}));
     page.labBatchConsumedTime->setText(BatchElapsedLabelText());
 
-    const int count = page.EntryCount();
-    for (int i = 0; i < count; ++i) {
-        page.Entry(i)->setText(TBatchRepairPage::kStatusColumn, SStatusNotRepaired);
+    // The list stays locked during the batch, so the worker reads its copy.
+    std::vector<TBatchEntry> entries;
+    for (int i = 0; i < page.EntryCount(); ++i) {
+        QTreeWidgetItem* entry = page.Entry(i);
+        entry->setText(TBatchRepairPage::kStatusColumn, SStatusNotRepaired);
+        entries.push_back({entry->text(TBatchRepairPage::kSourceColumn), entry->text(TBatchRepairPage::kTargetColumn)});
     }
     int repaired = 0;
     BatchStarting();
 
     AppendLog(SBatchRepairStart);
     AppendSeparator();
-    AppendLog(FormatText(SBatchRepairFileCount, {count}));
+    AppendLog(FormatText(SBatchRepairFileCount, {static_cast<int>(entries.size())}));
     AppendSeparator();
     AppendLog(QString());
 
@@ -185,33 +183,69 @@ void TMarlMainForm::RepairFileList()
             AppendSeparator();
             BatchFinished();
         });
+        FSession->RunBatch([this, &entries, &repaired] { repaired = RepairEntries(entries); });
+        UpdateProgress(100, page.BatchGauge, page.labBatchProgress);
+    }
 
-        for (int index = 0; index < count && !FIsBatchStopping; ++index) {
-            QTreeWidgetItem* entry = page.Entry(index);
-            const QString srcFile = entry->text(TBatchRepairPage::kSourceColumn);
-            const QString dstFolder = entry->text(TBatchRepairPage::kTargetColumn);
-            if (!QDir().mkpath(ExpandFileName(dstFolder))) {
-                MarkFileSkipped(entry, srcFile);
+    const QString summary = FormatText(SNumberOfFilesRepaired, {repaired});
+    AppendLog(summary);
+    if (!FCloseWhenIdle) {
+        Inform(this, summary);
+    }
+}
+
+// For each entry until a stop: create its output folder (or skip it), ask
+// about free space (skip, cancel the batch, or go on), repair it as a single
+// file is repaired, log the result, give it its status, move the batch gauge.
+// Runs on the repair session's worker, which makes the folders, the
+// free-space checks and the engine calls; what the window shows and asks
+// runs on its thread, in order, through the session, so the worker goes on
+// with the next entry while the window shows this one.
+int TMarlMainForm::RepairEntries(const std::vector<TBatchEntry>& entries)
+{
+    const int count = static_cast<int>(entries.size());
+    bool yesToAll = false;  // remembered answers to the free-space question
+    bool noToAll = false;
+    int repaired = 0;
+    for (int index = 0; index < count; ++index) {
+        FSession->WaitForWindow();
+        if (FSession->IsStopRequested()) {
+            break;
+        }
+        const QString& srcFile = entries[index].srcFile;
+        const QString& dstFolder = entries[index].dstFolder;
+        const auto mark = [this, index, &srcFile](void (TMarlMainForm::*step)(QTreeWidgetItem*, const QString&)) {
+            FSession->Post([this, index, srcFile, step] { (this->*step)(FBatchRepairPage->Entry(index), srcFile); });
+        };
+        if (!QDir().mkpath(ExpandFileName(dstFolder))) {
+            mark(&TMarlMainForm::MarkFileSkipped);
+            continue;
+        }
+        if (!CheckDstFreeSpace(srcFile, dstFolder)) {
+            bool cancelled = false;
+            bool goOn = false;
+            FSession->Call([&] {
+                goOn = ConfirmForAll(&Dialogs(), this, FreeSpaceWarningText(ExpandFileName(dstFolder), dstFolder),
+                                     yesToAll, cancelled, noToAll);
+            });
+            if (cancelled) {
+                mark(&TMarlMainForm::MarkFileAborted);
+                break;
+            }
+            if (!goOn) {
+                mark(&TMarlMainForm::MarkFileSkipped);
                 continue;
             }
-            if (!CheckDstFreeSpace(srcFile, dstFolder)) {
-                bool cancelled = false;
-                const bool goOn = ConfirmForAll(&Dialogs(), this, FreeSpaceWarningText(ExpandFileName(dstFolder), dstFolder),
-                                                yesToAll, cancelled, noToAll);
-                if (cancelled) {
-                    MarkFileAborted(entry, srcFile);
-                    break;
-                }
-                if (!goOn) {
-                    MarkFileSkipped(entry, srcFile);
-                    continue;
-                }
-            }
+        }
 
-            BeginRepairLog(srcFile, dstFolder);
-            const bool success = DoRepair(srcFile, dstFolder);
-            EndRepairLog();
-            const bool stopped = IsStopRequested();
+        FSession->Post([this, srcFile, dstFolder] { BeginRepairLog(srcFile, dstFolder); });
+        QElapsedTimer clock;
+        clock.start();
+        const bool success = DoRepair(srcFile, dstFolder);
+        const std::chrono::milliseconds elapsed(clock.elapsed());
+        const bool stopped = FSession->IsStopRequested();
+        FSession->Post([this, index, count, srcFile, dstFolder, success, stopped, elapsed] {
+            EndRepairLog(elapsed);
             QString text;
             bool plain = true;
             BuildResultMessage(srcFile, dstFolder, success, stopped, text, plain);
@@ -221,24 +255,14 @@ void TMarlMainForm::RepairFileList()
             AppendSeparator();
             AppendLog(QString());
             EndRepair();
-
             // Files written before a stop are kept, so the entry counts as repaired.
-            if (success) {
-                ++repaired;
-            }
-            entry->setText(TBatchRepairPage::kStatusColumn,
-                           success ? SStatusSuccess : (stopped ? SStatusAborted : SStatusFailed));
-            UpdateProgress((index + 1) * 100 / count, page.BatchGauge, page.labBatchProgress);
-            QCoreApplication::processEvents();
-        }
-        UpdateProgress(100, page.BatchGauge, page.labBatchProgress);
+            FBatchRepairPage->Entry(index)->setText(TBatchRepairPage::kStatusColumn,
+                                                    success ? SStatusSuccess : (stopped ? SStatusAborted : SStatusFailed));
+            UpdateProgress((index + 1) * 100 / count, FBatchRepairPage->BatchGauge, FBatchRepairPage->labBatchProgress);
+        });
+        repaired += success ? 1 : 0;
     }
-
-    const QString summary = FormatText(SNumberOfFilesRepaired, {repaired});
-    AppendLog(summary);
-    if (!FCloseWhenIdle) {
-        Inform(this, summary);
-    }
+    return repaired;
 }
 
 void TMarlMainForm::MarkFileAborted(QTreeWidgetItem* entry, const QString& srcFile)

@@ -103,7 +103,7 @@ bool TMarlMainForm::RepairFromFields()
     }
 
     const bool success = DoRepair(srcFile, dstFolder);
-    EndRepairLog();
+    EndRepairLog(std::chrono::milliseconds(FStartTime.elapsed()));
     const bool stopped = IsStopRequested();
 
     QString text;
@@ -171,10 +171,10 @@ void TMarlMainForm::BeginRepairLog(const QString& srcFile, const QString& dstFol
     RefreshRepairClock();
 }
 
-void TMarlMainForm::EndRepairLog()
+void TMarlMainForm::EndRepairLog(std::chrono::milliseconds elapsed)
 {
     FRepairPage->Timer->stop();
-    FFinishedElapsed = std::chrono::milliseconds(FStartTime.elapsed());
+    FFinishedElapsed = elapsed;
     RefreshRepairClock();
     AppendSeparator();
     AppendLog(FormatElapsedTime(SConsumedTime, FFinishedElapsed));
