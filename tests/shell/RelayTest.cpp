@@ -1,12 +1,14 @@
 // The relay between the engine's callback on the worker and the window: what
 // each message does on screen, which progress messages cross threads, the
-// engine waiting on a message box, and the stop answer.
+// engine waiting on a message box, the stop answer, and a batch's worker
+// handing its steps to the window in order without waiting for it.
 #include "EngineBinding.h"
 #include "MarlMainThread.h"
 #include "RepairSession.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -80,6 +82,8 @@ private slots:
     void progressCrossesOnChangeAtMostFiftyTimesASecond();
     void messageBoxKeepsTheEngineWaiting();
     void stopQueryIsAnsweredFromTheStopRequest();
+    void batchStepsAndMessagesKeepTheirOrder();
+    void batchWorkerRunsAheadOfTheWindowWithinItsLead();
 
 private:
     std::unique_ptr<TScriptedDialogs> FDialogs;
@@ -168,6 +172,64 @@ void RelayTest::stopQueryIsAnsweredFromTheStopRequest()
     QVERIFY(!FForm->RepairSession().Run(thread));
     QCOMPARE(thread.stopAnswer.load(), 0xFFFFFFFFu);
     QVERIFY(FDelivered.isEmpty());
+}
+
+void RelayTest::batchStepsAndMessagesKeepTheirOrder()
+{
+    // Nothing watches single messages, so neither the progress nor the entries wait for the window.
+    FForm->onMessage = nullptr;
+    TRepairSession& session = FForm->RepairSession();
+    int repaired = 0;
+    QVERIFY(session.RunBatch([&] {
+        for (int entry = 0; entry < 3; ++entry) {
+            session.WaitForWindow();
+            session.Post([&, entry] { FForm->AppendLog(QStringLiteral("begin %1").arg(entry)); });
+            const std::u16string line = u"engine " + std::u16string(1, static_cast<char16_t>(u'0' + entry));
+            TScriptedThread thread(session, {{TESSEL_MSG_LOG, line}, Progress(static_cast<std::uint8_t>(30 * entry + 40))});
+            repaired += session.Run(thread) ? 1 : 0;
+            session.Post([&, entry] { FForm->AppendLog(QStringLiteral("end %1").arg(entry)); });
+        }
+    }));
+
+    QCOMPARE(repaired, 3);
+    QCOMPARE(FForm->LogLines(), (QStringList{"begin 0", "engine 0", "end 0", "begin 1", "engine 1", "end 1", "begin 2",
+                                             "engine 2", "end 2"}));
+    QCOMPARE(FForm->Find<QProgressBar>("Gauge")->value(), 100);  // the last percentage, copied
+    QVERIFY(!session.IsRunning());
+}
+
+void RelayTest::batchWorkerRunsAheadOfTheWindowWithinItsLead()
+{
+    FForm->onMessage = nullptr;
+    TRepairSession& session = FForm->RepairSession();
+    constexpr int kSteps = 3 * static_cast<int>(TRepairSession::kBatchLead);
+    std::atomic<int> posted{0};
+    int postedWhileTheWindowWasBusy = -1;
+    int handled = 0;
+    QVERIFY(session.RunBatch([&] {
+        for (int step = 0; step < kSteps; ++step) {
+            session.WaitForWindow();
+            session.Post([&, step] {
+                ++handled;
+                if (step != 0) {
+                    return;
+                }
+                // The window is busy with the first step: the worker goes on without it up to its lead, no further.
+                QElapsedTimer waiting;
+                waiting.start();
+                while (posted < static_cast<int>(TRepairSession::kBatchLead) && waiting.elapsed() < 10000) {
+                    QThread::msleep(1);
+                }
+                QThread::msleep(50);
+                postedWhileTheWindowWasBusy = posted;
+            });
+            ++posted;
+        }
+    }));
+
+    QVERIFY(postedWhileTheWindowWasBusy >= static_cast<int>(TRepairSession::kBatchLead));
+    QVERIFY(postedWhileTheWindowWasBusy <= static_cast<int>(TRepairSession::kBatchLead) + 1);
+    QCOMPARE(handled, kSteps);
 }
 
 QTEST_MAIN(RelayTest)
