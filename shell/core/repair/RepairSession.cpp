@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QThread>
 #include <exception>
 #include <memory>
@@ -77,10 +78,19 @@ bool TRepairSession::RunBatch(const std::function<void()>& entries)
         }
     }));
     FBatchThread = worker.get();
-    const auto done = qScopeGuard([this] { FBatchThread = nullptr; });
+    FDeliversOnTimer = !FWatchesEachMessage;
+    const auto done = qScopeGuard([this] {
+        FBatchThread = nullptr;
+        FDeliversOnTimer = false;
+    });
 
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer delivery;
+    delivery.callOnTimeout(this, &TRepairSession::DeliverQueued);
+    if (FDeliversOnTimer) {
+        delivery.start(kBatchDeliveryInterval);
+    }
     worker->start(QThread::TimeCriticalPriority);
     loop.exec();
     worker->wait();
@@ -172,8 +182,8 @@ void TRepairSession::Enqueue(TQueuedMessage queued, bool waits)
     std::unique_lock lock(FQueueMutex);
     FQueue.push_back(std::move(queued));
     ++FUnhandled;
-    // A queue that held messages already has a delivery under way, which takes this one too.
-    if (FQueue.size() == 1) {
+    if (!FDeliveryDue && (waits || !FDeliversOnTimer)) {
+        FDeliveryDue = true;
         QMetaObject::invokeMethod(this, &TRepairSession::DeliverQueued, Qt::QueuedConnection);
     }
     if (waits) {
@@ -186,6 +196,7 @@ void TRepairSession::DeliverQueued()
     for (;;) {
         std::unique_lock lock(FQueueMutex);
         if (FQueue.empty()) {
+            FDeliveryDue = false;
             break;
         }
         TQueuedMessage queued = std::move(FQueue.front());

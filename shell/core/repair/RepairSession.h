@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -86,6 +87,10 @@ public:
     // Messages the window may be behind a batch's worker: about fifty small
     // files, which the worker repairs in a few of the window's paints.
     static constexpr std::size_t kBatchLead = 1024;
+    // How often the window takes what a batch's worker handed over, unless a
+    // message holds the worker: waking the window for each message would
+    // cost the worker more than a small file's repair.
+    static constexpr std::chrono::milliseconds kBatchDeliveryInterval{8};
 
 private:
     // A message on its way to the user-interface thread: a text or a
@@ -116,8 +121,11 @@ private:
     QThread* FBatchThread = nullptr;
     int FFilesWritten = 0;
     std::atomic<bool> FStopRequested{false};
-    // Set on the user-interface thread before a worker starts, read by it.
+    // Set on the user-interface thread before a worker starts, read by it:
+    // whether the client watches each message, and whether the window takes
+    // messages on its batch timer instead of being woken for each.
     bool FWatchesEachMessage = false;
+    bool FDeliversOnTimer = false;
     std::mutex FQueueMutex;
     std::condition_variable FHandled;
     std::deque<TQueuedMessage> FQueue;
@@ -126,5 +134,7 @@ private:
     // the batch's next call.
     std::size_t FUnhandled = 0;
     std::optional<std::size_t> FWorkerWaitsFor;
+    // Guarded by FQueueMutex: a delivery was asked for or runs, and takes what is queued by its end.
+    bool FDeliveryDue = false;
     TOptionsStruct FBatchOptions{};
 };
