@@ -42,21 +42,8 @@ bool TRepairSession::Run(TMarlMainThread& thread)
     }
     FThread = &thread;
     FFilesWritten = 0;
-    FStopRequested = false;
-    FWatchesEachMessage = FClient.WatchesEachMessage();
     const auto done = qScopeGuard([this] { FThread = nullptr; });
-
-    QEventLoop loop;
-    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread.start(QThread::TimeCriticalPriority);
-    if (FClient.IsStopRequested()) {
-        thread.RequestStop();
-    }
-    // The quit of a thread that has already ended is queued, so the loop
-    // ends at once in that case.
-    loop.exec();
-    thread.wait();
-    DeliverQueued();
+    RunToTheEnd(thread);
     return thread.IsSuccessful();
 }
 
@@ -65,8 +52,6 @@ bool TRepairSession::RunBatch(const std::function<void()>& entries)
     if (IsRunning()) {
         return false;
     }
-    FStopRequested = false;
-    FWatchesEachMessage = FClient.WatchesEachMessage();
     FBatchOptions = {};
     FClient.GetRepairOptionsStruct(FBatchOptions);
     std::exception_ptr failure;
@@ -78,27 +63,32 @@ bool TRepairSession::RunBatch(const std::function<void()>& entries)
         }
     }));
     FBatchThread = worker.get();
-    FDeliversOnTimer = !FWatchesEachMessage;
-    const auto done = qScopeGuard([this] {
-        FBatchThread = nullptr;
-        FDeliversOnTimer = false;
-    });
-
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer delivery;
-    delivery.callOnTimeout(this, &TRepairSession::DeliverQueued);
-    if (FDeliversOnTimer) {
-        delivery.start(kBatchDeliveryInterval);
-    }
-    worker->start(QThread::TimeCriticalPriority);
-    loop.exec();
-    worker->wait();
-    DeliverQueued();
+    const auto done = qScopeGuard([this] { FBatchThread = nullptr; });
+    RunToTheEnd(*worker);
     if (failure) {
         std::rethrow_exception(failure);
     }
     return true;
+}
+
+void TRepairSession::RunToTheEnd(QThread& worker)
+{
+    // A stop asked before the start counts.
+    FStopRequested = FClient.IsStopRequested();
+    FWatchesEachMessage = FClient.WatchesEachMessage();
+    QTimer delivery;
+    if (DeliversOnTimer()) {
+        delivery.callOnTimeout(this, &TRepairSession::DeliverQueued);
+        delivery.start(kBatchDeliveryInterval);
+    }
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker.start(QThread::TimeCriticalPriority);
+    // The quit of a thread that has already ended is queued, so the loop
+    // ends at once in that case.
+    loop.exec();
+    worker.wait();
+    DeliverQueued();
 }
 
 void TRepairSession::RequestStop()
@@ -182,7 +172,7 @@ void TRepairSession::Enqueue(TQueuedMessage queued, bool waits)
     std::unique_lock lock(FQueueMutex);
     FQueue.push_back(std::move(queued));
     ++FUnhandled;
-    if (!FDeliveryDue && (waits || !FDeliversOnTimer)) {
+    if (!FDeliveryDue && (waits || !DeliversOnTimer())) {
         FDeliveryDue = true;
         QMetaObject::invokeMethod(this, &TRepairSession::DeliverQueued, Qt::QueuedConnection);
     }

@@ -114,6 +114,12 @@ private:
     void Deliver(const TQueuedMessage& queued);
     // Whether the calling thread is a running batch's worker.
     bool OnBatchWorker() const;
+    // Whether the window takes the messages on the batch's timer instead of being woken for each.
+    bool DeliversOnTimer() const { return FBatchThread != nullptr && !FWatchesEachMessage; }
+    // Starts `worker` (and, for a batch that delivers on a timer, the timer)
+    // and waits for its end with the user-interface events running, then
+    // delivers what it left queued.
+    void RunToTheEnd(QThread& worker);
 
     TRepairClient& FClient;
     TRepairLog FLog;
@@ -121,11 +127,8 @@ private:
     QThread* FBatchThread = nullptr;
     int FFilesWritten = 0;
     std::atomic<bool> FStopRequested{false};
-    // Set on the user-interface thread before a worker starts, read by it:
-    // whether the client watches each message, and whether the window takes
-    // messages on its batch timer instead of being woken for each.
+    // Set on the user-interface thread before a worker starts, read by it.
     bool FWatchesEachMessage = false;
-    bool FDeliversOnTimer = false;
     std::mutex FQueueMutex;
     std::condition_variable FHandled;
     std::deque<TQueuedMessage> FQueue;
